@@ -1,0 +1,161 @@
+#include "platform/core/Quaternion.h"
+
+#include <cmath>
+
+#include "platform/core/Mathf.h"
+
+namespace platform {
+
+Quaternion Quaternion::operator*(const Quaternion& b) const {
+  const Quaternion& a = *this;
+  return {a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y,
+          a.w * b.y + a.y * b.w + a.z * b.x - a.x * b.z,
+          a.w * b.z + a.z * b.w + a.x * b.y - a.y * b.x,
+          a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
+}
+
+Vector3 Quaternion::operator*(Vector3 v) const {
+  // v' = v + 2w(u × v) + 2u × (u × v), with u the vector part.
+  Vector3 u{x, y, z};
+  Vector3 t = Vector3::Cross(u, v) * 2.0f;
+  return v + t * w + Vector3::Cross(u, t);
+}
+
+Quaternion Quaternion::Normalize(const Quaternion& q) {
+  float n = std::sqrt(Dot(q, q));
+  if (n < 1e-12f) return Identity();
+  return {q.x / n, q.y / n, q.z / n, q.w / n};
+}
+
+Quaternion Quaternion::Inverse(const Quaternion& q) {
+  float n = Dot(q, q);
+  if (n < 1e-24f) return Identity();
+  return {-q.x / n, -q.y / n, -q.z / n, q.w / n};
+}
+
+Quaternion Quaternion::AngleAxis(float angleDegrees, Vector3 axis) {
+  float len = axis.Magnitude();
+  if (len < 1e-12f) return Identity();
+  Vector3 a = axis / len;
+  float half = angleDegrees * Mathf::Deg2Rad * 0.5f;
+  float s = std::sin(half);
+  return {a.x * s, a.y * s, a.z * s, std::cos(half)};
+}
+
+void Quaternion::ToAngleAxis(float& angleDegrees, Vector3& axis) const {
+  Quaternion q = Normalize(*this);
+  float cw = Mathf::Clamp(q.w, -1.0f, 1.0f);
+  angleDegrees = 2.0f * std::acos(cw) * Mathf::Rad2Deg;  // 0..360
+  float s = std::sqrt(std::max(0.0f, 1.0f - cw * cw));
+  if (s < 1e-6f) {
+    axis = Vector3::Right();  // any axis: the angle is (nearly) 0 or 360
+  } else {
+    axis = Vector3{q.x / s, q.y / s, q.z / s};
+  }
+}
+
+Quaternion Quaternion::FromToRotation(Vector3 from, Vector3 to) {
+  float lf = from.Magnitude(), lt = to.Magnitude();
+  if (lf < 1e-12f || lt < 1e-12f) return Identity();
+  Vector3 a = from / lf, b = to / lt;
+  float d = Vector3::Dot(a, b);
+  if (d >= 1.0f - 1e-7f) return Identity();
+  if (d <= -1.0f + 1e-7f) {
+    // Opposite directions: half a turn about any axis perpendicular to a.
+    Vector3 ortho = Vector3::Cross(Vector3::Right(), a);
+    if (ortho.SqrMagnitude() < 1e-6f) ortho = Vector3::Cross(Vector3::Up(), a);
+    ortho = ortho.Normalized();
+    return {ortho.x, ortho.y, ortho.z, 0.0f};
+  }
+  Vector3 c = Vector3::Cross(a, b);
+  return Normalize({c.x, c.y, c.z, 1.0f + d});
+}
+
+static Quaternion FromBasis(Vector3 r, Vector3 u, Vector3 f) {
+  // Rotation matrix with columns r, u, f.
+  float m00 = r.x, m01 = u.x, m02 = f.x;
+  float m10 = r.y, m11 = u.y, m12 = f.y;
+  float m20 = r.z, m21 = u.z, m22 = f.z;
+  float trace = m00 + m11 + m22;
+  Quaternion q;
+  if (trace > 0.0f) {
+    float s = std::sqrt(trace + 1.0f) * 2.0f;
+    q = {(m21 - m12) / s, (m02 - m20) / s, (m10 - m01) / s, 0.25f * s};
+  } else if (m00 > m11 && m00 > m22) {
+    float s = std::sqrt(1.0f + m00 - m11 - m22) * 2.0f;
+    q = {0.25f * s, (m01 + m10) / s, (m02 + m20) / s, (m21 - m12) / s};
+  } else if (m11 > m22) {
+    float s = std::sqrt(1.0f + m11 - m00 - m22) * 2.0f;
+    q = {(m01 + m10) / s, 0.25f * s, (m12 + m21) / s, (m02 - m20) / s};
+  } else {
+    float s = std::sqrt(1.0f + m22 - m00 - m11) * 2.0f;
+    q = {(m02 + m20) / s, (m12 + m21) / s, 0.25f * s, (m10 - m01) / s};
+  }
+  return Quaternion::Normalize(q);
+}
+
+Quaternion Quaternion::LookRotation(Vector3 forward, Vector3 up) {
+  Vector3 f = forward.Normalized();
+  if (f.SqrMagnitude() == 0.0f) return Identity();
+  Vector3 r = Vector3::Cross(up, f);
+  if (r.SqrMagnitude() < 1e-12f) {
+    // Up parallel to forward: the up hint cannot fix the roll, take the shortest arc.
+    return FromToRotation(Vector3::Forward(), f);
+  }
+  r = r.Normalized();
+  Vector3 u = Vector3::Cross(f, r);
+  return FromBasis(r, u, f);
+}
+
+Quaternion Quaternion::Lerp(const Quaternion& a, const Quaternion& b, float t) {
+  t = Mathf::Clamp01(t);
+  float sign = Dot(a, b) < 0.0f ? -1.0f : 1.0f;
+  Quaternion r{a.x + (sign * b.x - a.x) * t, a.y + (sign * b.y - a.y) * t, a.z + (sign * b.z - a.z) * t,
+               a.w + (sign * b.w - a.w) * t};
+  return Normalize(r);
+}
+
+Quaternion Quaternion::Euler(float xDeg, float yDeg, float zDeg) {
+  Quaternion qx = AngleAxis(xDeg, Vector3::Right());
+  Quaternion qy = AngleAxis(yDeg, Vector3::Up());
+  Quaternion qz = AngleAxis(zDeg, Vector3::Forward());
+  return qy * qx * qz;
+}
+
+static float Wrap360(float deg) {
+  float r = std::fmod(deg, 360.0f);
+  if (r < 0.0f) r += 360.0f;
+  if (r >= 360.0f) r -= 360.0f;
+  return r;
+}
+
+Vector3 Quaternion::EulerAngles() const {
+  // Inverse of qy * qx * qz: read pitch from the rotated forward's y, yaw and roll from the rest.
+  Quaternion q = Normalize(*this);
+  Vector3 f = q * Vector3::Forward();
+  Vector3 u = q * Vector3::Up();
+  Vector3 r = q * Vector3::Right();
+  float sinPitch = Mathf::Clamp(-f.y, -1.0f, 1.0f);
+  float pitch = std::asin(sinPitch);
+  float yaw, roll;
+  if (std::fabs(sinPitch) < 0.9999f) {
+    yaw = std::atan2(f.x, f.z);
+    roll = std::atan2(r.y, u.y);
+  } else {
+    // Gimbal lock: fold the roll into the yaw.
+    yaw = std::atan2(-r.z, r.x);
+    roll = 0.0f;
+  }
+  return {Wrap360(pitch * Mathf::Rad2Deg), Wrap360(yaw * Mathf::Rad2Deg), Wrap360(roll * Mathf::Rad2Deg)};
+}
+
+float Quaternion::Angle(const Quaternion& a, const Quaternion& b) {
+  float d = std::fabs(Dot(Normalize(a), Normalize(b)));
+  return 2.0f * std::acos(std::min(d, 1.0f)) * Mathf::Rad2Deg;
+}
+
+bool Quaternion::IsFinite() const {
+  return std::isfinite(x) && std::isfinite(y) && std::isfinite(z) && std::isfinite(w);
+}
+
+}  // namespace platform

@@ -1,0 +1,295 @@
+#include "platform/scene/Scene.h"
+
+#include <algorithm>
+#include <atomic>
+
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+
+namespace platform {
+namespace {
+
+// A hook that throws is logged; nothing is thrown across the game loop.
+template <class Fn>
+void Guarded(Fn&& fn) {
+  try {
+    fn();
+  } catch (const std::exception& e) {
+    Log::Exception(e);
+  } catch (...) {
+    Log::Error("a component hook threw an unknown exception");
+  }
+}
+
+}  // namespace
+
+Scene::Scene() = default;
+
+Scene::~Scene() {
+  // Every object goes with its hooks, then the services they may have used.
+  while (!roots_.empty()) {
+    Destroy(*roots_.back());
+    EndOfFrame();
+  }
+  for (auto& slot : routines_)
+    if (slot.handle) slot.handle.destroy();
+  routines_.clear();
+  extensions_.clear();
+}
+
+size_t Scene::NextExtensionId() {
+  static std::atomic<size_t> next{0};
+  return next++;
+}
+
+SceneObject& Scene::CreateObject(std::string name, Transform* parent) {
+  auto obj = std::make_unique<SceneObject>(*this, std::move(name));
+  SceneObject& ref = *obj;
+  if (parent) {
+    ref.parent_ = &parent->object();
+    parent->object().children_.push_back(std::move(obj));
+  } else {
+    roots_.push_back(std::move(obj));
+  }
+  return ref;
+}
+
+void Scene::Register(Component& c) { components_.push_back(&c); }
+
+void Scene::Activate(Component& c) {
+  if (c.destroyPending_) return;
+  if (!c.created_) {
+    c.created_ = true;
+    Guarded([&] { c.OnCreate(); });
+  }
+  if (c.enabled_ && !c.enabledNotified_ && c.object_->ActiveInHierarchy()) {
+    c.enabledNotified_ = true;
+    Guarded([&] { c.OnEnable(); });
+    if (!c.started_) QueueStart(c);
+  }
+}
+
+void Scene::Disable(Component& c) {
+  if (!c.enabledNotified_) return;
+  c.enabledNotified_ = false;
+  Guarded([&] { c.OnDisable(); });
+}
+
+void Scene::Deactivate(Component& c) {
+  Disable(c);
+  StopRoutinesOf(c);
+}
+
+void Scene::QueueStart(Component& c) {
+  if (std::find(pendingStarts_.begin(), pendingStarts_.end(), &c) == pendingStarts_.end())
+    pendingStarts_.push_back(&c);
+}
+
+void Scene::RunPendingStarts() {
+  // A start hook may add components that start in this same pass.
+  for (size_t i = 0; i < pendingStarts_.size(); ++i) {
+    Component* c = pendingStarts_[i];
+    if (!c || c->started_ || !c->IsActiveAndEnabled()) continue;
+    c->started_ = true;
+    Guarded([&] { c->OnStart(); });
+  }
+  pendingStarts_.clear();
+}
+
+template <class Fn>
+void Scene::ForEachTicking(Fn fn) {
+  // Components added during the pass wait for the next one (and their start).
+  const size_t n = components_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = components_[i];
+    if (c && c->started_ && c->IsActiveAndEnabled()) Guarded([&] { fn(*c); });
+  }
+}
+
+void Scene::PhysicsTick() {
+  RunPendingStarts();
+  ForEachTicking([](Component& c) { c.OnPhysicsTick(); });
+}
+
+void Scene::FrameTick() {
+  RunPendingStarts();
+  ForEachTicking([](Component& c) { c.OnFrame(); });
+}
+
+void Scene::LateFrame() {
+  ForEachTicking([](Component& c) { c.OnLateFrame(); });
+}
+
+// ---- routines ----
+
+void Scene::StartRoutine(Component& owner, Routine routine) {
+  Routine::Handle h = routine.Release();
+  if (!h) return;
+  Routine::Handle outer = running_;
+  bool outerStop = runningStopRequested_;
+  running_ = h;
+  runningStopRequested_ = false;
+  h.resume();  // the first step runs inside the call that starts it
+  bool stop = runningStopRequested_ || h.done() || !owner.Life()->alive || !owner.object().ActiveInHierarchy();
+  running_ = outer;
+  runningStopRequested_ = outerStop;
+  if (stop) {
+    h.destroy();
+    return;
+  }
+  routines_.push_back({&owner, h});
+}
+
+bool Scene::Ready(const Routine::promise_type& p) {
+  switch (p.wait) {
+    case Routine::Wait::Frame: return Time::frameCount() > p.waitFrame;
+    // A hair of tolerance so that 3 s of 1/60 s frames ends on frame 180, not 181.
+    case Routine::Wait::Seconds: return Time::frameCount() > p.waitFrame && Time::time() + 1e-9 >= p.resumeAt;
+    case Routine::Wait::Until: return p.until(p.untilContext);
+    case Routine::Wait::None: return true;
+  }
+  return true;
+}
+
+void Scene::ResumeRoutines() {
+  const size_t n = routines_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Routine::Handle h = routines_[i].handle;
+    if (!h) continue;
+    bool ready = false;
+    Guarded([&] { ready = Ready(h.promise()); });
+    if (!ready) continue;
+    h.promise().wait = Routine::Wait::None;
+    running_ = h;
+    runningStopRequested_ = false;
+    h.resume();
+    running_ = {};
+    if (h.done() || runningStopRequested_) {
+      h.destroy();
+      routines_[i].handle = {};
+    }
+  }
+  std::erase_if(routines_, [](const RoutineSlot& s) { return !s.handle; });
+}
+
+void Scene::StopRoutinesOf(const Component& owner) {
+  for (auto& slot : routines_) {
+    if (slot.owner != &owner || !slot.handle) continue;
+    if (slot.handle == running_) {
+      runningStopRequested_ = true;  // destroyed once it has suspended
+      continue;
+    }
+    slot.handle.destroy();
+    slot.handle = {};
+  }
+  // A routine stopped during its own first step is not listed yet: StartRoutine checks its owner.
+}
+
+int Scene::LiveRoutineCount() const {
+  int n = 0;
+  for (const auto& slot : routines_) n += slot.handle ? 1 : 0;
+  return n;
+}
+
+// ---- destruction ----
+
+void Scene::Destroy(SceneObject& object) {
+  if (object.destroyPending_) return;
+  object.destroyPending_ = true;
+  destroyObjects_.push_back({&object, object.Life()});
+}
+
+void Scene::Destroy(Component& component) {
+  if (component.destroyPending_) return;
+  destroyComponents_.push_back({&component, component.Life()});
+}
+
+void Scene::CollectSubtree(SceneObject& root, std::vector<SceneObject*>& out) {
+  out.push_back(&root);
+  for (auto& child : root.children_) CollectSubtree(*child, out);
+}
+
+void Scene::ForgetComponent(Component& c) {
+  StopRoutinesOf(c);
+  for (auto& p : pendingStarts_)
+    if (p == &c) p = nullptr;
+  for (auto& p : components_)
+    if (p == &c) {
+      p = nullptr;
+      componentsDirty_ = true;
+      break;
+    }
+}
+
+void Scene::DestroyComponentNow(Component& c) {
+  c.destroyPending_ = true;
+  Disable(c);
+  if (c.created_) Guarded([&] { c.OnDestroy(); });
+  ForgetComponent(c);
+  c.life_->alive = false;
+  auto& list = c.object_->components_;
+  for (auto it = list.begin(); it != list.end(); ++it)
+    if (it->get() == &c) {
+      list.erase(it);
+      break;
+    }
+}
+
+void Scene::DestroyNow(SceneObject& object) {
+  std::vector<SceneObject*> subtree;
+  CollectSubtree(object, subtree);
+  // All hooks first, so an OnDestroy still sees its neighbours whole; then free.
+  for (SceneObject* o : subtree) {
+    o->destroyPending_ = true;
+    for (auto& c : o->components_) {
+      c->destroyPending_ = true;
+      Disable(*c);
+    }
+  }
+  for (SceneObject* o : subtree)
+    for (size_t i = 0; i < o->components_.size(); ++i) {
+      Component& c = *o->components_[i];
+      if (c.created_) Guarded([&] { c.OnDestroy(); });
+    }
+  for (SceneObject* o : subtree)
+    for (auto& c : o->components_) ForgetComponent(*c);
+  auto& list = object.parent_ ? object.parent_->children_ : roots_;
+  for (auto it = list.begin(); it != list.end(); ++it)
+    if (it->get() == &object) {
+      list.erase(it);  // frees the subtree; destructors mark every life token dead
+      break;
+    }
+}
+
+void Scene::DiscardImmediate(SceneObject& object) {
+  std::vector<SceneObject*> subtree;
+  CollectSubtree(object, subtree);
+  for (SceneObject* o : subtree)
+    for (auto& c : o->components_) ForgetComponent(*c);
+  auto& list = object.parent_ ? object.parent_->children_ : roots_;
+  for (auto it = list.begin(); it != list.end(); ++it)
+    if (it->get() == &object) {
+      list.erase(it);
+      break;
+    }
+}
+
+void Scene::EndOfFrame() {
+  // OnDestroy may destroy more: run until nothing is pending.
+  while (!destroyObjects_.empty() || !destroyComponents_.empty()) {
+    auto components = std::move(destroyComponents_);
+    destroyComponents_.clear();
+    for (auto& p : components)
+      if (p.life->alive) DestroyComponentNow(*p.component);
+    auto objects = std::move(destroyObjects_);
+    destroyObjects_.clear();
+    for (auto& p : objects)
+      if (p.life->alive) DestroyNow(*p.object);
+  }
+  if (componentsDirty_) {
+    std::erase(components_, nullptr);
+    componentsDirty_ = false;
+  }
+}
+
+}  // namespace platform

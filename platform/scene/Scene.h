@@ -1,0 +1,131 @@
+#pragma once
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/scene/Component.h"
+#include "platform/scene/Routine.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/scene/Transform.h"
+
+namespace platform {
+
+// A per-scene service (physics world, pointer event system, ...) created at first use by
+// Scene::Extension<T>(), destroyed after the scene's objects.
+class SceneExtension {
+ public:
+  virtual ~SceneExtension() = default;
+};
+
+// The scene: owns the root objects, runs the component hooks and routines in the player loop's
+// order, and performs deferred destruction at the end of the frame.
+class Scene {
+ public:
+  Scene();
+  ~Scene();
+  Scene(const Scene&) = delete;
+  Scene& operator=(const Scene&) = delete;
+
+  // A new, active object under `parent` (nullptr: a root), at local identity.
+  SceneObject& CreateObject(std::string name, Transform* parent = nullptr);
+  // Deferred: the object (with its children) or component goes at the end of the frame.
+  void Destroy(SceneObject& object);
+  void Destroy(Component& component);
+  // At once, no hooks: discards a half-built object that never ran OnCreate (failed loads).
+  void DiscardImmediate(SceneObject& object);
+
+  int RootCount() const { return static_cast<int>(roots_.size()); }
+  SceneObject& Root(int index) const { return *roots_[static_cast<size_t>(index)]; }
+
+  // Whole-scene look-ups: components on active objects, in creation order. Like every look-up,
+  // they still see an object whose destruction is pending until the end of the frame.
+  template <class T>
+  T* FindObjectOfType() const {
+    for (Component* c : components_)
+      if (c && c->object().ActiveInHierarchy())
+        if (auto* t = dynamic_cast<T*>(c)) return t;
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> FindObjectsOfType() const {
+    std::vector<T*> out;
+    for (Component* c : components_)
+      if (c && c->object().ActiveInHierarchy())
+        if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+    return out;
+  }
+
+  template <class T>
+  T& Extension() {
+    static const size_t id = NextExtensionId();
+    if (extensions_.size() <= id) extensions_.resize(id + 1);
+    if (!extensions_[id]) extensions_[id] = std::make_unique<T>(*this);
+    return static_cast<T&>(*extensions_[id]);
+  }
+  template <class T>
+  T* FindExtension() const {
+    static const size_t id = NextExtensionId();
+    return id < extensions_.size() ? static_cast<T*>(extensions_[id].get()) : nullptr;
+  }
+
+  // Player loop passes, called by the application in this order each frame.
+  void RunPendingStarts();
+  void PhysicsTick();
+  void FrameTick();
+  void ResumeRoutines();
+  void LateFrame();
+  void EndOfFrame();
+
+  int LiveRoutineCount() const;
+
+ private:
+  friend class SceneObject;
+  friend class Component;
+  friend class Transform;
+
+  static size_t NextExtensionId();
+  void Register(Component& c);
+  // Hook delivery for a component whose object became active / it got enabled.
+  void Activate(Component& c);
+  // The component stopped being enabled (its routines go on).
+  void Disable(Component& c);
+  // Its object left the active hierarchy: disabled, and its routines end.
+  void Deactivate(Component& c);
+  void QueueStart(Component& c);
+  void StartRoutine(Component& owner, Routine routine);
+  void StopRoutinesOf(const Component& owner);
+  void DestroyNow(SceneObject& object);
+  void DestroyComponentNow(Component& component);
+  void ForgetComponent(Component& c);
+  template <class Fn>
+  void ForEachTicking(Fn fn);
+  static bool Ready(const Routine::promise_type& p);
+  void CollectSubtree(SceneObject& root, std::vector<SceneObject*>& out);
+
+  struct RoutineSlot {
+    const Component* owner;
+    Routine::Handle handle;
+  };
+  struct PendingObject {
+    SceneObject* object;
+    std::shared_ptr<const LifeToken> life;
+  };
+  struct PendingComponent {
+    Component* component;
+    std::shared_ptr<const LifeToken> life;
+  };
+
+  std::vector<std::unique_ptr<SceneObject>> roots_;
+  std::vector<Component*> components_;  // creation order; nulled on destroy, compacted at end of frame
+  std::vector<Component*> pendingStarts_;
+  std::vector<RoutineSlot> routines_;
+  std::vector<PendingObject> destroyObjects_;
+  std::vector<PendingComponent> destroyComponents_;
+  Routine::Handle running_{};        // the routine being resumed now
+  bool runningStopRequested_ = false;  // it asked to be stopped while running
+  std::vector<std::unique_ptr<SceneExtension>> extensions_;
+  bool componentsDirty_ = false;
+};
+
+}  // namespace platform
