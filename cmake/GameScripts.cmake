@@ -4,6 +4,7 @@ bamboo_library(game_scripts
   SOURCES
     ${_s}/PidPosition.cpp
     ${_s}/PidRotation.cpp
+    ${_s}/TwoBoneChain.cpp
     ${_s}/MeshCreator/CylinderMesh.cpp
   DEPS platform_render platform_assets)
 target_include_directories(game_scripts PUBLIC ${_s})
