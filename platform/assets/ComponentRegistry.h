@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeindex>
 #include <vector>
 
 #include "platform/scene/Component.h"
@@ -22,11 +23,16 @@ class ComponentRegistry {
   static std::unique_ptr<Component> Create(std::string_view name);
   static bool Has(std::string_view name);
   static std::vector<std::string> Names();
+  // The registered name of this component's type ("" when unregistered), for dumps.
+  static std::string NameOf(const Component& component);
+  // Forgets every registration (tests).
+  static void Clear();
 
   template <class T>
   static void Register(std::string name) {
-    Register(std::move(name), [] { return std::make_unique<T>(); });
+    Register(std::move(name), [] { return std::make_unique<T>(); }, std::type_index(typeid(T)));
   }
+  static void Register(std::string name, Factory factory, std::type_index type);
 };
 
 }  // namespace platform

@@ -28,6 +28,7 @@ using ObjectSlot = std::function<bool(SceneObject&)>;
 struct AssetSlot {
   std::type_index type;
   std::function<bool(const std::shared_ptr<Asset>&)> assign;
+  std::shared_ptr<Asset> current;  // the field's value now (for dumps)
 };
 
 // Walks a component's (or record's) editor-set fields, listed once by the component:
@@ -54,7 +55,9 @@ class FieldVisitor {
   virtual void Value(const char* name, Vector3& v) = 0;
   virtual void Value(const char* name, Quaternion& v) = 0;
   virtual void Value(const char* name, Color& v) = 0;
-  virtual void ObjectReference(const char* name, const char* typeName, ObjectSlot slot) = 0;
+  // `current`: the object the field refers to now (nullptr for none or dead), for dumps.
+  virtual void ObjectReference(const char* name, const char* typeName, ObjectSlot slot,
+                               const SceneObject* current) = 0;
   virtual void AssetReference(const char* name, const char* typeName, AssetSlot slot) = 0;
   // A nested record: returns false to skip it (absent in the data); EndRecord follows a true.
   virtual bool BeginRecord(const char* name) = 0;
@@ -96,30 +99,44 @@ class FieldVisitor {
 
   template <class T>
   static void Visit(FieldVisitor& v, const char* name, Ref<T>& ref) {
-    v.ObjectReference(name, TypeName<T>(), [&ref](SceneObject& o) -> bool {
-      if constexpr (std::is_same_v<T, Transform>) {
-        ref = &o.transform();
-        return true;
-      } else if constexpr (std::is_same_v<T, SceneObject>) {
-        ref = &o;
-        return true;
+    const SceneObject* current = nullptr;
+    if (T* target = ref.Get()) {
+      if constexpr (std::is_same_v<T, SceneObject>) {
+        current = target;
       } else {
-        T* c = o.GetComponent<T>();
-        if (!c) return false;
-        ref = c;
-        return true;
+        current = &target->object();
       }
-    });
+    }
+    v.ObjectReference(
+        name, TypeName<T>(),
+        [&ref](SceneObject& o) -> bool {
+          if constexpr (std::is_same_v<T, Transform>) {
+            ref = &o.transform();
+            return true;
+          } else if constexpr (std::is_same_v<T, SceneObject>) {
+            ref = &o;
+            return true;
+          } else {
+            T* c = o.GetComponent<T>();
+            if (!c) return false;
+            ref = c;
+            return true;
+          }
+        },
+        current);
   }
 
   template <class T>
   static void Visit(FieldVisitor& v, const char* name, std::shared_ptr<T>& asset) {
-    v.AssetReference(name, TypeName<T>(), AssetSlot{std::type_index(typeid(T)), [&asset](const std::shared_ptr<Asset>& a) {
-                                                      auto typed = std::dynamic_pointer_cast<T>(a);
-                                                      if (a && !typed) return false;
-                                                      asset = std::move(typed);
-                                                      return true;
-                                                    }});
+    v.AssetReference(name, TypeName<T>(),
+                     AssetSlot{std::type_index(typeid(T)),
+                               [&asset](const std::shared_ptr<Asset>& a) {
+                                 auto typed = std::dynamic_pointer_cast<T>(a);
+                                 if (a && !typed) return false;
+                                 asset = std::move(typed);
+                                 return true;
+                               },
+                               std::static_pointer_cast<Asset>(asset)});
   }
 
   template <class T>

@@ -1,0 +1,42 @@
+#pragma once
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// The key-value store of integers and strings that outlives the game: <dataDir>/prefs.json.
+// Main thread only.
+//
+// Every write is durable when it returns: the whole store goes to a temporary file, is fsynced,
+// renamed over prefs.json, and the folder is fsynced, so a crash or power cut leaves either the
+// old or the new file, never a torn one. A file that cannot be read as a store is kept aside as
+// "prefs.json.corrupt-<time>" (logged as an error naming the file and the reason) and the store
+// starts empty.
+//
+// Before Open() (or when the folder cannot be created or written) the store lives in memory only;
+// a failed write is logged as an error and the value is still kept for this run.
+class Preferences {
+ public:
+  // Opens (creating the folder if needed) and reads the store in `dataDir`.
+  static void Open(std::filesystem::path dataDir);
+  // The folder given to Open(), empty before.
+  static const std::filesystem::path& DataDir();
+
+  static int GetInt(std::string_view key, int defaultValue = 0);
+  static void SetInt(std::string_view key, int value);
+  static std::string GetString(std::string_view key, std::string_view defaultValue = "");
+  static void SetString(std::string_view key, std::string_view value);
+  static bool HasKey(std::string_view key);
+  static void DeleteKey(std::string_view key);
+  static void DeleteAll();
+  // Writes the store now. Every write above already does; this is the explicit flush. False when
+  // the write failed (logged).
+  static bool Save();
+};
+
+// --data-dir when given, else $XDG_DATA_HOME/bamboo-duel, else ~/.local/share/bamboo-duel
+// (a relative $XDG_DATA_HOME is ignored, as the XDG rules say).
+std::filesystem::path DefaultDataDir();
+
+}  // namespace platform
