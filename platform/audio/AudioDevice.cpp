@@ -1,0 +1,162 @@
+#include "platform/audio/AudioDevice.h"
+
+#define AL_ALEXT_PROTOTYPES
+#include <AL/al.h>
+#include <AL/alc.h>
+#include <AL/alext.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+
+namespace platform {
+namespace {
+
+AudioDevice* g_current = nullptr;
+
+// Frames mixed per alcRenderSamplesSOFT call; the scratch buffer holds one chunk.
+constexpr int kChunkFrames = 1024;
+
+ALCdevice* Dev(void* p) { return static_cast<ALCdevice*>(p); }
+ALCcontext* Ctx(void* p) { return static_cast<ALCcontext*>(p); }
+
+ALCint ChannelsEnum(int channels) { return channels == 1 ? ALC_MONO_SOFT : ALC_STEREO_SOFT; }
+
+// Context attributes; a loopback device needs its render format spelled out.
+std::vector<ALCint> Attributes(AudioDevice::Kind kind, const AudioOutputConfig& c) {
+  std::vector<ALCint> a{ALC_FREQUENCY, c.sampleRate};
+  if (kind == AudioDevice::Kind::Loopback) {
+    a.insert(a.end(), {ALC_FORMAT_CHANNELS_SOFT, ChannelsEnum(c.channels), ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT});
+  }
+  a.push_back(0);
+  return a;
+}
+
+}  // namespace
+
+AudioDevice* AudioDevice::Current() { return g_current; }
+
+AudioDevice::AudioDevice(Kind kind, bool fallback, AudioOutputConfig config, void* device, void* context)
+    : kind_(kind), fallback_(fallback), config_(config), device_(device), context_(context) {
+  if (kind_ == Kind::Loopback) scratch_.resize(static_cast<size_t>(kChunkFrames * config_.channels));
+}
+
+std::unique_ptr<AudioDevice> AudioDevice::Open(Kind kind, bool fallback, const AudioOutputConfig& requested) {
+  if (g_current) {
+    Log::Error("audio: a device is already open");
+    return nullptr;
+  }
+  AudioOutputConfig config = requested;
+  config.channels = config.channels == 1 ? 1 : 2;
+  if (config.sampleRate <= 0) config.sampleRate = 48000;
+
+  ALCdevice* device = nullptr;
+  if (kind == Kind::Output) {
+    device = alcOpenDevice(nullptr);
+  } else {
+    device = alcLoopbackOpenDeviceSOFT(nullptr);
+    if (device && !alcIsRenderFormatSupportedSOFT(device, config.sampleRate, ChannelsEnum(config.channels), ALC_FLOAT_SOFT)) {
+      Log::Error("audio: loopback render format not supported: " + std::to_string(config.sampleRate) + " Hz");
+      alcCloseDevice(device);
+      return nullptr;
+    }
+  }
+  if (!device) return nullptr;
+
+  std::vector<ALCint> attributes = Attributes(kind, config);
+  ALCcontext* context = alcCreateContext(device, attributes.data());
+  if (!context || !alcMakeContextCurrent(context)) {
+    Log::Error("audio: could not create an OpenAL context");
+    if (context) alcDestroyContext(context);
+    alcCloseDevice(device);
+    return nullptr;
+  }
+  ALCint frequency = 0;
+  alcGetIntegerv(device, ALC_FREQUENCY, 1, &frequency);
+  if (frequency > 0) config.sampleRate = frequency;
+
+  auto result = std::unique_ptr<AudioDevice>(new AudioDevice(kind, fallback, config, device, context));
+  g_current = result.get();
+  return result;
+}
+
+std::unique_ptr<AudioDevice> AudioDevice::OpenOutput(const AudioOutputConfig& config) {
+  if (auto device = Open(Kind::Output, false, config)) return device;
+  if (g_current) return nullptr;
+  Log::Warning("audio: no output device could be opened; the game runs without sound");
+  auto device = Open(Kind::Loopback, true, config);
+  if (!device) Log::Error("audio: not even a loopback device could be opened");
+  return device;
+}
+
+std::unique_ptr<AudioDevice> AudioDevice::OpenLoopback(const AudioOutputConfig& config) {
+  auto device = Open(Kind::Loopback, false, config);
+  if (!device && !g_current) Log::Error("audio: could not open a loopback device");
+  return device;
+}
+
+AudioDevice::~AudioDevice() {
+  for (AudioSource* s : sources_) s->ReleaseNative();
+  sources_.clear();
+  alcMakeContextCurrent(nullptr);
+  alcDestroyContext(Ctx(context_));
+  alcCloseDevice(Dev(device_));
+  if (g_current == this) g_current = nullptr;
+}
+
+bool AudioDevice::Reset(const AudioOutputConfig& requested) {
+  for (AudioSource* s : sources_) s->Stop();
+  AudioOutputConfig config = requested;
+  config.channels = config.channels == 1 ? 1 : 2;
+  std::vector<ALCint> attributes = Attributes(kind_, config);
+  if (!alcResetDeviceSOFT(Dev(device_), attributes.data())) {
+    Log::Error("audio: the output could not be reset (ALC error " + std::to_string(alcGetError(Dev(device_))) + ")");
+    return false;
+  }
+  ALCint frequency = 0;
+  alcGetIntegerv(Dev(device_), ALC_FREQUENCY, 1, &frequency);
+  if (frequency > 0) config.sampleRate = frequency;
+  if (kind_ == Kind::Loopback) scratch_.assign(static_cast<size_t>(kChunkFrames * config.channels), 0.0f);
+  config_ = config;
+  return true;
+}
+
+void AudioDevice::Render(double seconds) {
+  if (kind_ != Kind::Loopback || !(seconds > 0)) {
+    lastPeak_ = 0;
+    return;
+  }
+  renderedSeconds_ += seconds;
+  const auto target = static_cast<int64_t>(std::llround(renderedSeconds_ * config_.sampleRate));
+  float peak = 0;
+  while (renderedFrames_ < target) {
+    const int n = static_cast<int>(std::min<int64_t>(kChunkFrames, target - renderedFrames_));
+    alcRenderSamplesSOFT(Dev(device_), scratch_.data(), n);
+    const auto count = static_cast<size_t>(n * config_.channels);
+    for (size_t i = 0; i < count; ++i) peak = std::max(peak, std::fabs(scratch_[i]));
+    renderedFrames_ += n;
+  }
+  lastPeak_ = peak;
+}
+
+std::function<void()> AudioDevice::OutputStep() {
+  return [this] { Render(static_cast<double>(Time::unscaledDeltaTime())); };
+}
+
+void AudioDevice::Register(AudioSource* source) { sources_.push_back(source); }
+
+void AudioDevice::Unregister(AudioSource* source) { std::erase(sources_, source); }
+
+void AudioDevice::DetachBuffer(unsigned buffer) {
+  for (AudioSource* s : sources_) {
+    ALint current = 0;
+    alGetSourcei(s->source_, AL_BUFFER, &current);
+    if (static_cast<unsigned>(current) == buffer) s->DropBuffer();
+  }
+}
+
+}  // namespace platform

@@ -1,0 +1,88 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace platform {
+
+class AudioSource;
+
+// What the output is opened with; read back by Configuration() and given again to Reset().
+struct AudioOutputConfig {
+  int sampleRate = 48000;  // frames per second
+  int channels = 2;        // 1 (mono) or 2 (stereo)
+};
+
+// The one audio device of the process (OpenAL Soft) and its context.
+//
+// Windowed runs open the real output; where none can be opened, one warning is logged and the game
+// runs silent on a loopback device. Headless runs and tests open a loopback device
+// (ALC_SOFT_loopback), which plays nothing by itself: Render() mixes exactly the time it is given,
+// so playback positions advance with the simulated clock, bit-exactly. The player loop renders it
+// once per frame (OutputStep()). Only one device is open at a time; sources and clips made while
+// it is open belong to it, and it must outlive them.
+class AudioDevice {
+ public:
+  enum class Kind { Output, Loopback };
+
+  // The real output device, or (one warning) a silent loopback device. nullptr only if even the
+  // loopback cannot be opened (error logged).
+  static std::unique_ptr<AudioDevice> OpenOutput(const AudioOutputConfig& config = {});
+  // A loopback device: output only as far as Render() is called. nullptr with an error logged on
+  // failure, or while another device is open.
+  static std::unique_ptr<AudioDevice> OpenLoopback(const AudioOutputConfig& config = {});
+  // The open device, or nullptr.
+  static AudioDevice* Current();
+
+  ~AudioDevice();
+  AudioDevice(const AudioDevice&) = delete;
+  AudioDevice& operator=(const AudioDevice&) = delete;
+
+  Kind GetKind() const { return kind_; }
+  // True when the real output could not be opened and this loopback stands in for it.
+  bool IsSilentFallback() const { return fallback_; }
+  // The configuration the output runs with now.
+  AudioOutputConfig Configuration() const { return config_; }
+
+  // Resets the output with `config`: every source is stopped first (looping channels resume by
+  // themselves), then the device restarts. Returns false (error logged) when OpenAL refuses.
+  bool Reset(const AudioOutputConfig& config);
+
+  // Loopback only (no-op on a real output): mixes `seconds` more of output. Fractions of a sample
+  // are carried over, so the total mixed follows the sum of the times given, to the sample.
+  void Render(double seconds);
+  // Total output mixed so far, in frames and seconds (loopback).
+  int64_t RenderedFrames() const { return renderedFrames_; }
+  double RenderedSeconds() const { return renderedSeconds_; }
+  // Largest absolute sample value (0..1) of the last Render() call: 0 when nothing was heard.
+  float LastPeak() const { return lastPeak_; }
+
+  // A player-loop output step that renders this frame's unscaled time (Time::unscaledDeltaTime).
+  std::function<void()> OutputStep();
+
+ private:
+  friend class AudioSource;
+  friend class AudioClip;
+
+  AudioDevice(Kind kind, bool fallback, AudioOutputConfig config, void* device, void* context);
+  static std::unique_ptr<AudioDevice> Open(Kind kind, bool fallback, const AudioOutputConfig& config);
+
+  void Register(AudioSource* source);
+  void Unregister(AudioSource* source);
+  // Called before an AL buffer is deleted: sources that hold it let it go.
+  void DetachBuffer(unsigned buffer);
+
+  Kind kind_;
+  bool fallback_;
+  AudioOutputConfig config_;
+  void* device_;   // ALCdevice*
+  void* context_;  // ALCcontext*
+  std::vector<AudioSource*> sources_;
+  std::vector<float> scratch_;  // one render chunk, allocated once
+  int64_t renderedFrames_ = 0;
+  double renderedSeconds_ = 0;
+  float lastPeak_ = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,104 @@
+#include "platform/audio/AudioSource.h"
+
+#include <AL/al.h>
+
+#include <algorithm>
+
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioDevice.h"
+
+namespace platform {
+
+AudioSource::AudioSource() {
+  AudioDevice* device = AudioDevice::Current();
+  if (!device) return;
+  alGenSources(1, &source_);
+  if (alGetError() != AL_NO_ERROR) {
+    source_ = 0;
+    return;
+  }
+  // 2D sound: positioned on the listener, no distance attenuation.
+  alSourcei(source_, AL_SOURCE_RELATIVE, AL_TRUE);
+  alSource3f(source_, AL_POSITION, 0, 0, 0);
+  alSourcef(source_, AL_ROLLOFF_FACTOR, 0);
+  device->Register(this);
+}
+
+AudioSource::~AudioSource() {
+  if (!source_) return;
+  if (AudioDevice* device = AudioDevice::Current()) device->Unregister(this);
+  alSourceStop(source_);
+  alDeleteSources(1, &source_);
+}
+
+void AudioSource::ReleaseNative() {
+  alSourceStop(source_);
+  alSourcei(source_, AL_BUFFER, 0);
+  alDeleteSources(1, &source_);
+  source_ = 0;
+}
+
+void AudioSource::DropBuffer() {
+  alSourceStop(source_);
+  alSourcei(source_, AL_BUFFER, 0);
+  clip_.reset();
+}
+
+void AudioSource::SetClip(const std::shared_ptr<AudioClip>& clip) {
+  clip_ = clip;
+  if (!source_) return;
+  alSourceStop(source_);
+  alSourcei(source_, AL_BUFFER, clip ? static_cast<ALint>(clip->Buffer()) : 0);
+}
+
+void AudioSource::SetLoop(bool loop) {
+  loop_ = loop;
+  if (source_) alSourcei(source_, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
+}
+
+void AudioSource::SetPitch(float pitch) {
+  pitch_ = std::max(pitch, 0.0f);
+  if (source_) alSourcef(source_, AL_PITCH, pitch_);
+}
+
+float AudioSource::Volume() const {
+  if (!source_) return gain_;
+  ALfloat gain = 0;
+  alGetSourcef(source_, AL_GAIN, &gain);
+  return gain;
+}
+
+void AudioSource::SetVolume(float gain) {
+  gain_ = std::max(gain, 0.0f);
+  if (source_) alSourcef(source_, AL_GAIN, gain_);
+}
+
+float AudioSource::Time() const {
+  if (!source_) return 0;
+  ALfloat seconds = 0;
+  alGetSourcef(source_, AL_SEC_OFFSET, &seconds);
+  return seconds;
+}
+
+void AudioSource::SetTime(float seconds) {
+  if (!source_ || Clip() == nullptr) return;
+  alSourcef(source_, AL_SEC_OFFSET, std::max(seconds, 0.0f));
+}
+
+bool AudioSource::IsPlaying() const {
+  if (!source_) return false;
+  ALint state = AL_STOPPED;
+  alGetSourcei(source_, AL_SOURCE_STATE, &state);
+  return state == AL_PLAYING;
+}
+
+void AudioSource::Play() {
+  if (!source_ || clip_.expired()) return;
+  alSourcePlay(source_);
+}
+
+void AudioSource::Stop() {
+  if (source_) alSourceStop(source_);
+}
+
+}  // namespace platform
