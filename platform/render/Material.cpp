@@ -1,0 +1,100 @@
+#include "platform/render/Material.h"
+
+#include <algorithm>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/assets/AssetError.h"
+
+#include "platform/render/PropertyId.h"
+
+namespace platform {
+namespace {
+
+template <class V>
+auto Find(V& entries, int id) {
+  return std::find_if(entries.begin(), entries.end(), [id](const auto& e) { return e.first == id; });
+}
+
+using Pointer = nlohmann::json::json_pointer;
+
+[[noreturn]] void Fail(const Pointer& at, std::string reason) {
+  throw AssetError(at.to_string(), std::move(reason));
+}
+
+}  // namespace
+
+void Material::SetColor(int id, const Color& value) {
+  if (auto it = Find(colors_, id); it != colors_.end()) {
+    it->second = value;
+  } else {
+    colors_.emplace_back(id, value);
+  }
+}
+
+void Material::SetFloat(int id, float value) {
+  if (auto it = Find(floats_, id); it != floats_.end()) {
+    it->second = value;
+  } else {
+    floats_.emplace_back(id, value);
+  }
+}
+
+Color Material::GetColor(int id, const Color& fallback) const {
+  auto it = Find(colors_, id);
+  return it != colors_.end() ? it->second : fallback;
+}
+
+float Material::GetFloat(int id, float fallback) const {
+  auto it = Find(floats_, id);
+  return it != floats_.end() ? it->second : fallback;
+}
+
+bool Material::HasColor(int id) const { return Find(colors_, id) != colors_.end(); }
+bool Material::HasFloat(int id) const { return Find(floats_, id) != floats_.end(); }
+
+std::shared_ptr<Material> Material::FromJson(const nlohmann::json& j) {
+  const Pointer root;
+  if (!j.is_object()) {
+    Fail(root, "expected an object");
+  }
+  auto material = std::make_shared<Material>();
+  for (const auto& [key, value] : j.items()) {
+    const Pointer at = root / key;
+    if (key == "shader") {
+      if (!value.is_string() || value.get_ref<const std::string&>().empty()) {
+        Fail(at, "expected a shader name");
+      }
+      material->shader_ = value.get<std::string>();
+    } else if (key == "colors") {
+      if (!value.is_object()) {
+        Fail(at, "expected an object of colours");
+      }
+      for (const auto& [name, c] : value.items()) {
+        const bool numbers = c.is_array() && (c.size() == 3 || c.size() == 4) &&
+                             std::all_of(c.begin(), c.end(), [](const nlohmann::json& n) { return n.is_number(); });
+        if (!numbers) {
+          Fail(at / name, "expected 3 or 4 numbers");
+        }
+        const float a = c.size() == 4 ? c[3].get<float>() : 1.0f;
+        material->SetColor(Shader::PropertyToID(name), Color(c[0].get<float>(), c[1].get<float>(), c[2].get<float>(), a));
+      }
+    } else if (key == "floats") {
+      if (!value.is_object()) {
+        Fail(at, "expected an object of numbers");
+      }
+      for (const auto& [name, f] : value.items()) {
+        if (!f.is_number()) {
+          Fail(at / name, "expected a number");
+        }
+        material->SetFloat(Shader::PropertyToID(name), f.get<float>());
+      }
+    } else {
+      // A misspelt key would otherwise be dropped without a word.
+      Fail(at, "unknown field (expected shader, colors or floats)");
+    }
+  }
+  return material;
+}
+
+}  // namespace platform
