@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config ninja-build
   libbullet-dev libsdl2-dev libepoxy-dev libopenal-dev libsndfile1-dev
-  nlohmann-json3-dev libcurl4-openssl-dev libspdlog-dev libcli11-dev libstb-dev
+  nlohmann-json3-dev libcurl4-openssl-dev libssl-dev libspdlog-dev libcli11-dev libstb-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth openssl ca-certificates
   clang libclang-rt-14-dev

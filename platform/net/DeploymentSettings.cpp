@@ -1,0 +1,108 @@
+#include "platform/net/DeploymentSettings.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "platform/core/Log.h"
+
+namespace platform {
+namespace {
+
+std::string Env(const char* name) {
+  const char* v = std::getenv(name);
+  return v ? std::string(v) : std::string();
+}
+
+// One string member of the file's "analytics" object; a wrong type is an error, absent is fine.
+void ReadMember(const nlohmann::json& analytics, const std::string& file, const char* member, std::string& out) {
+  auto it = analytics.find(member);
+  if (it == analytics.end() || it->is_null()) return;
+  if (!it->is_string()) {
+    Log::Error(file + ": /analytics/" + member + ": expected a string");
+    return;
+  }
+  out = it->get<std::string>();
+}
+
+void ReadFile(const std::string& file, DeploymentSettings& s) {
+  std::error_code ec;
+  if (!std::filesystem::exists(file, ec)) return;
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    Log::Error(file + ": cannot be read");
+    return;
+  }
+  std::stringstream text;
+  text << in.rdbuf();
+  nlohmann::json root = nlohmann::json::parse(text.str(), nullptr, false);
+  if (root.is_discarded()) {
+    Log::Error(file + ": not valid JSON");
+    return;
+  }
+  if (!root.is_object()) {
+    Log::Error(file + ": /: expected an object");
+    return;
+  }
+  auto analytics = root.find("analytics");
+  if (analytics == root.end()) return;
+  if (!analytics->is_object()) {
+    Log::Error(file + ": /analytics: expected an object");
+    return;
+  }
+  ReadMember(*analytics, file, "host", s.analyticsHost);
+  ReadMember(*analytics, file, "apiKey", s.analyticsApiKey);
+  ReadMember(*analytics, file, "caFile", s.caFile);
+}
+
+}  // namespace
+
+std::string ConfigDir() {
+  std::string xdg = Env("XDG_CONFIG_HOME");
+  if (!xdg.empty()) return xdg + "/bamboo-duel";
+  std::string home = Env("HOME");
+  return (home.empty() ? std::string(".") : home) + "/.config/bamboo-duel";
+}
+
+bool IsValidHostSetting(const std::string& host) {
+  if (host.empty()) return false;
+  size_t colon = host.rfind(':');
+  std::string name = colon == std::string::npos ? host : host.substr(0, colon);
+  if (name.empty()) return false;
+  for (char c : name) {
+    bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '-';
+    if (!ok) return false;
+  }
+  if (colon == std::string::npos) return true;
+  std::string port = host.substr(colon + 1);
+  if (port.empty() || port.size() > 5) return false;
+  for (char c : port)
+    if (c < '0' || c > '9') return false;
+  int p = std::stoi(port);
+  return p >= 1 && p <= 65535;
+}
+
+DeploymentSettings DeploymentSettings::Load() { return LoadFrom(ConfigDir()); }
+
+DeploymentSettings DeploymentSettings::LoadFrom(const std::string& configDir) {
+  DeploymentSettings s;
+  const std::string file = configDir + "/settings.json";
+  ReadFile(file, s);
+  std::string source = file + ": /analytics/host";
+  if (std::string v = Env("BAMBOO_ANALYTICS_HOST"); !v.empty()) {
+    s.analyticsHost = v;
+    source = "BAMBOO_ANALYTICS_HOST";
+  }
+  if (std::string v = Env("BAMBOO_ANALYTICS_API_KEY"); !v.empty()) s.analyticsApiKey = v;
+  if (std::string v = Env("BAMBOO_ANALYTICS_CA_FILE"); !v.empty()) s.caFile = v;
+  if (!s.analyticsHost.empty() && !IsValidHostSetting(s.analyticsHost)) {
+    // The value itself is not secret, but keep the message short and unambiguous.
+    Log::Error(source + ": expected host or host:port, got \"" + s.analyticsHost + "\"");
+    s.analyticsHost.clear();
+  }
+  return s;
+}
+
+}  // namespace platform

@@ -1,0 +1,260 @@
+#include "platform/net/HttpClient.h"
+
+#include <curl/curl.h>
+#include <openssl/ssl.h>
+#include <openssl/x509_vfy.h>
+
+#include <atomic>
+#include <csignal>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+#include "platform/core/Log.h"
+
+namespace platform {
+namespace {
+
+constexpr size_t kMaxBodyKept = 64 * 1024;
+
+void GlobalInit() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    // A peer closing mid-write must be an error code, not a process-killing signal.
+    std::signal(SIGPIPE, SIG_IGN);
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+  });
+}
+
+struct Transfer {
+  HttpRequest request;
+  HttpClient::Handler handler;
+  HttpResponse response;
+  CURL* easy = nullptr;
+  curl_slist* headers = nullptr;
+  char errorBuffer[CURL_ERROR_SIZE] = {};
+  std::string caFile;
+
+  ~Transfer() {
+    if (headers) curl_slist_free_all(headers);
+    if (easy) curl_easy_cleanup(easy);
+  }
+};
+
+size_t WriteBody(char* data, size_t size, size_t count, void* user) {
+  auto* t = static_cast<Transfer*>(user);
+  size_t n = size * count;
+  size_t room = kMaxBodyKept - std::min(kMaxBodyKept, t->response.body.size());
+  t->response.body.append(data, std::min(n, room));
+  return n;
+}
+
+// Adds the extra authority to the store curl already filled with the system's ones.
+CURLcode AddExtraAuthority(CURL*, void* sslCtx, void* user) {
+  auto* t = static_cast<Transfer*>(user);
+  X509_STORE* store = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(sslCtx));
+  if (X509_STORE_load_file(store, t->caFile.c_str()) != 1) return CURLE_SSL_CACERT_BADFILE;
+  return CURLE_OK;
+}
+
+}  // namespace
+
+struct HttpClient::Impl {
+  const Options& options;
+  CURLM* multi = nullptr;
+  std::thread worker;
+
+  std::mutex mutex;
+  std::condition_variable finishedSignal;
+  std::deque<std::unique_ptr<Transfer>> submitted;  // waiting for the worker
+  std::deque<std::unique_ptr<Transfer>> finished;   // waiting for Update()
+  bool stopping = false;
+  bool abortAll = false;
+  bool closed = false;
+  std::atomic<int> inFlight{0};
+
+  explicit Impl(const Options& o) : options(o) {
+    GlobalInit();
+    multi = curl_multi_init();
+    worker = std::thread([this] { Run(); });
+  }
+
+  ~Impl() {
+    {
+      std::lock_guard lock(mutex);
+      stopping = true;
+      abortAll = true;
+    }
+    curl_multi_wakeup(multi);
+    worker.join();
+    curl_multi_cleanup(multi);
+  }
+
+  void Configure(Transfer& t) {
+    t.easy = curl_easy_init();
+    CURL* e = t.easy;
+    curl_easy_setopt(e, CURLOPT_URL, t.request.url.c_str());
+    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "https");
+    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options.connectTimeout.count()));
+    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(options.totalTimeout.count()));
+    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.errorBuffer);
+    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &WriteBody);
+    curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
+    curl_easy_setopt(e, CURLOPT_PRIVATE, &t);
+    if (t.request.method == "POST") {
+      curl_easy_setopt(e, CURLOPT_POST, 1L);
+      curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t.request.body.size()));
+      curl_easy_setopt(e, CURLOPT_POSTFIELDS, t.request.body.data());
+    } else if (t.request.method != "GET") {
+      curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, t.request.method.c_str());
+      if (!t.request.body.empty()) {
+        curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t.request.body.size()));
+        curl_easy_setopt(e, CURLOPT_POSTFIELDS, t.request.body.data());
+      }
+    }
+    // curl would otherwise add "Expect: 100-continue" for larger bodies and wait for it.
+    t.headers = curl_slist_append(t.headers, "Expect:");
+    for (const auto& [name, value] : t.request.headers)
+      t.headers = curl_slist_append(t.headers, (name + ": " + value).c_str());
+    curl_easy_setopt(e, CURLOPT_HTTPHEADER, t.headers);
+    if (!options.extraCaFile.empty()) {
+      t.caFile = options.extraCaFile;
+      curl_easy_setopt(e, CURLOPT_SSL_CTX_FUNCTION, &AddExtraAuthority);
+      curl_easy_setopt(e, CURLOPT_SSL_CTX_DATA, &t);
+    }
+  }
+
+  void Complete(Transfer& t, CURLcode code) {
+    long status = 0;
+    curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
+    t.response.status = status;
+    if (code != CURLE_OK) {
+      t.response.error = t.errorBuffer[0] ? std::string(t.errorBuffer) : std::string(curl_easy_strerror(code));
+    } else if (status < 200 || status > 299) {
+      t.response.error = "HTTP " + std::to_string(status);
+    } else {
+      t.response.ok = true;
+    }
+  }
+
+  // The worker: adds submitted transfers, drives them, hands finished ones back.
+  void Run() {
+    std::vector<std::unique_ptr<Transfer>> running;
+    for (;;) {
+      {
+        std::lock_guard lock(mutex);
+        if (abortAll) break;
+        while (!submitted.empty()) {
+          auto t = std::move(submitted.front());
+          submitted.pop_front();
+          Configure(*t);
+          curl_multi_add_handle(multi, t->easy);
+          running.push_back(std::move(t));
+        }
+        if (stopping && running.empty()) break;
+      }
+      int stillRunning = 0;
+      curl_multi_perform(multi, &stillRunning);
+      int queued = 0;
+      while (CURLMsg* msg = curl_multi_info_read(multi, &queued)) {
+        if (msg->msg != CURLMSG_DONE) continue;
+        Transfer* done = nullptr;
+        curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &done);
+        CURLcode code = msg->data.result;
+        curl_multi_remove_handle(multi, msg->easy_handle);
+        Complete(*done, code);
+        for (auto it = running.begin(); it != running.end(); ++it) {
+          if (it->get() != done) continue;
+          std::lock_guard lock(mutex);
+          finished.push_back(std::move(*it));
+          running.erase(it);
+          break;
+        }
+        finishedSignal.notify_all();
+      }
+      curl_multi_poll(multi, nullptr, 0, 200, nullptr);
+    }
+    for (auto& t : running) curl_multi_remove_handle(multi, t->easy);
+  }
+};
+
+HttpClient::HttpClient() : HttpClient(Options{}) {}
+
+HttpClient::HttpClient(Options options) : options_(std::move(options)), impl_(std::make_unique<Impl>(options_)) {}
+
+HttpClient::~HttpClient() { Shutdown(options_.exitGrace); }
+
+bool HttpClient::Send(HttpRequest request, Handler onComplete) {
+  if (!impl_) {
+    Log::Error("HttpClient: shut down; request to " + request.url + " not sent");
+    return false;
+  }
+  {
+    std::lock_guard lock(impl_->mutex);
+    if (impl_->closed) {
+      Log::Error("HttpClient: shut down; request to " + request.url + " not sent");
+      return false;
+    }
+    if (impl_->inFlight.load() >= options_.maxInFlight) {
+      Log::Error("HttpClient: " + std::to_string(options_.maxInFlight) + " requests already in flight; request to " +
+                 request.url + " not sent");
+      return false;
+    }
+    auto t = std::make_unique<Transfer>();
+    t->request = std::move(request);
+    t->handler = std::move(onComplete);
+    impl_->submitted.push_back(std::move(t));
+    impl_->inFlight.fetch_add(1);
+  }
+  curl_multi_wakeup(impl_->multi);
+  return true;
+}
+
+void HttpClient::Update() {
+  if (!impl_) return;
+  std::deque<std::unique_ptr<Transfer>> done;
+  {
+    std::lock_guard lock(impl_->mutex);
+    done.swap(impl_->finished);
+  }
+  for (auto& t : done) {
+    impl_->inFlight.fetch_sub(1);
+    if (!t->handler) continue;
+    try {
+      t->handler(t->response);
+    } catch (const std::exception& e) {
+      Log::Exception(e);
+    }
+  }
+}
+
+void HttpClient::Shutdown(std::chrono::milliseconds grace) {
+  if (!impl_) return;
+  {
+    std::lock_guard lock(impl_->mutex);
+    impl_->closed = true;
+    impl_->stopping = true;
+  }
+  curl_multi_wakeup(impl_->multi);
+  auto deadline = std::chrono::steady_clock::now() + grace;
+  while (InFlight() > 0) {
+    {
+      std::unique_lock lock(impl_->mutex);
+      impl_->finishedSignal.wait_until(lock, deadline, [this] { return !impl_->finished.empty(); });
+    }
+    Update();
+    if (std::chrono::steady_clock::now() >= deadline) break;
+  }
+  int abandoned = InFlight();
+  if (abandoned > 0) Log::Warning("HttpClient: " + std::to_string(abandoned) + " requests still in flight at exit, aborted");
+  impl_.reset();
+}
+
+int HttpClient::InFlight() const { return impl_ ? impl_->inFlight.load() : 0; }
+
+}  // namespace platform

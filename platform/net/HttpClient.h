@@ -1,0 +1,66 @@
+#pragma once
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace platform {
+
+struct HttpRequest {
+  std::string url;  // https only; any other scheme fails
+  std::string method = "POST";
+  std::vector<std::pair<std::string, std::string>> headers;  // name, value
+  std::string body;
+};
+
+struct HttpResponse {
+  bool ok = false;       // transfer done and status 2xx
+  long status = 0;       // HTTP status, 0 when no answer came
+  std::string error;     // curl's error description, or "HTTP <status>" for a non-2xx answer; "" when ok
+  std::string body;      // the answer's body, at most 64 KiB kept
+};
+
+// Asynchronous HTTPS on libcurl's multi interface, run on a worker thread of its own. Completion
+// handlers run on the thread that calls Update(), once per frame from the player loop, so they
+// never race the game. TLS peer and host verification are always on.
+class HttpClient {
+ public:
+  struct Options {
+    int maxInFlight = 16;                           // beyond it Send fails at once
+    std::chrono::milliseconds connectTimeout{10000};  // TCP + TLS handshake
+    std::chrono::milliseconds totalTimeout{30000};    // whole transfer
+    std::chrono::milliseconds exitGrace{2000};        // what in-flight requests get at destruction
+    std::string extraCaFile;  // a PEM authority trusted besides the system's; "" for none
+  };
+  using Handler = std::function<void(const HttpResponse&)>;
+
+  HttpClient();
+  explicit HttpClient(Options options);
+  // Gives requests in flight up to exitGrace to finish, runs the handlers of those that did,
+  // then aborts the rest (their handlers are dropped).
+  ~HttpClient();
+  HttpClient(const HttpClient&) = delete;
+  HttpClient& operator=(const HttpClient&) = delete;
+
+  // Queues the request and returns at once. False, with an error logged and no handler call, when
+  // maxInFlight requests are already in flight. The handler runs later, inside Update().
+  bool Send(HttpRequest request, Handler onComplete);
+  // Runs the handlers of finished requests, on the calling (main) thread. Never blocks.
+  void Update();
+  // Waits up to `grace` for requests in flight, running their handlers as they finish; aborts what
+  // is left. The client accepts no request afterwards.
+  void Shutdown(std::chrono::milliseconds grace);
+
+  // Sent but whose handler has not run yet.
+  int InFlight() const;
+  const Options& options() const { return options_; }
+
+ private:
+  struct Impl;
+  Options options_;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace platform
