@@ -24,7 +24,7 @@ class Asset {
   const std::string& TypeName() const { return typeName_; }
 
  private:
-  friend class AssetDatabase;
+  friend struct AssetAccess;  // the database names what it loads
   std::string path_, fileName_, typeName_;
 };
 

@@ -142,9 +142,6 @@ class AssetDatabase {
     }
   }
   static std::string DemangledName(const std::type_info& type);
-
- private:
-  friend struct AssetDatabaseAccess;
 };
 
 // Checks an asset path; returns an empty string when it is fine, else the reason it is refused.

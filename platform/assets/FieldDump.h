@@ -36,8 +36,10 @@ class FieldDumper : public FieldVisitor {
 
  private:
   void Put(const char* name, nlohmann::ordered_json value);
+  void Close();
   const SceneObject* root_;
   std::vector<nlohmann::ordered_json> stack_;
+  std::vector<std::string> pendingNames_;  // names of the records and arrays being written
 };
 
 // The fields of anything with VisitFields (a component, a data asset, a record).

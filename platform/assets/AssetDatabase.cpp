@@ -1,0 +1,524 @@
+#include "platform/assets/AssetDatabase.h"
+
+#include <cxxabi.h>
+
+#include <condition_variable>
+#include <cstdlib>
+#include <deque>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <sstream>
+#include <thread>
+
+#include "platform/assets/AssetError.h"
+#include "platform/assets/FieldReader.h"
+#include "platform/assets/TemplateBuilder.h"
+#include "platform/core/Log.h"
+
+#ifndef BAMBOO_DEFAULT_ASSET_ROOT
+#define BAMBOO_DEFAULT_ASSET_ROOT "Assets/Resources"
+#endif
+
+namespace platform {
+
+Asset::~Asset() = default;
+
+using Json = nlohmann::ordered_json;
+
+struct AssetAccess {
+  static void Name(Asset& a, std::string path, std::string fileName, std::string typeName) {
+    a.path_ = std::move(path);
+    a.fileName_ = std::move(fileName);
+    a.typeName_ = std::move(typeName);
+  }
+};
+
+namespace {
+
+std::string Demangle(const char* mangled) {
+  int status = 0;
+  char* name = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+  std::string out = status == 0 && name ? name : mangled;
+  std::free(name);
+  // Readable type names in messages: drop our own namespace.
+  if (out.rfind("platform::", 0) == 0) out = out.substr(10);
+  return out;
+}
+
+struct TypeEntry {
+  std::type_index type;
+  AssetLoader loader;
+};
+
+struct CacheEntry {
+  std::shared_ptr<Asset> strong;  // null once unloaded
+  std::weak_ptr<Asset> weak;      // still handed out again while someone holds it
+};
+
+using Key = std::pair<std::type_index, std::string>;
+
+// One asynchronous load: resolved on the main thread, decoded on the worker, finished by Update().
+struct Job {
+  Key key{typeid(void), {}};
+  const TypeEntry* entry = nullptr;
+  AssetFile file;
+  std::string error;  // set when the file could not be found or decoded
+  std::any decoded;
+  bool decodeDone = false;  // guarded by the worker mutex
+  std::vector<std::shared_ptr<detail::LoadState>> waiters;
+};
+
+// Strips nlohmann's "[json.exception.parse_error.101] " tag: the rest reads well on its own.
+std::string ParseMessage(const std::exception& e) {
+  std::string s = e.what();
+  if (s.rfind("[json.exception.", 0) == 0) {
+    auto close = s.find("] ");
+    if (close != std::string::npos) s = s.substr(close + 2);
+  }
+  return s;
+}
+
+std::string Describe(const std::string& fileName, const std::exception& e) {
+  if (auto* ae = dynamic_cast<const AssetError*>(&e))
+    return ae->Pointer().empty() ? fileName + ": " + ae->Reason() : fileName + ": " + ae->Pointer() + ": " + ae->Reason();
+  return fileName + ": " + e.what();
+}
+
+bool ReadWholeFile(const std::filesystem::path& file, std::string& out) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  if (in.bad()) return false;
+  out = std::move(ss).str();
+  return true;
+}
+
+// Runs a decode; on failure returns false with the message in `error`.
+bool Decode(const TypeEntry& entry, AssetFile& file, std::any& decoded, std::string& error) {
+  if (!ReadWholeFile(file.file, file.bytes)) {
+    error = file.name + ": cannot be read";
+    return false;
+  }
+  if (!entry.loader.decode) return true;
+  try {
+    decoded = entry.loader.decode(file);
+    return true;
+  } catch (const std::exception& e) {
+    error = Describe(file.name, e);
+    return false;
+  }
+}
+
+class Worker {
+ public:
+  ~Worker() {
+    {
+      std::lock_guard lock(mutex_);
+      stop_ = true;
+    }
+    wake_.notify_all();
+    if (thread_.joinable()) thread_.join();
+  }
+
+  void Submit(std::shared_ptr<Job> job) {
+    {
+      std::lock_guard lock(mutex_);
+      queue_.push_back(std::move(job));
+      if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
+    }
+    wake_.notify_all();
+  }
+
+  // Blocks until every job submitted so far is decoded.
+  void Drain() {
+    std::unique_lock lock(mutex_);
+    idle_.wait(lock, [this] { return queue_.empty() && !busy_; });
+  }
+
+  bool IsDecoded(const Job& job) {
+    std::lock_guard lock(mutex_);
+    return job.decodeDone;
+  }
+
+ private:
+  void Run() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, [this] { return stop_ || !queue_.empty(); });
+      if (stop_) return;
+      std::shared_ptr<Job> job = std::move(queue_.front());
+      queue_.pop_front();
+      busy_ = true;
+      lock.unlock();
+      Decode(*job->entry, job->file, job->decoded, job->error);
+      lock.lock();
+      job->decodeDone = true;
+      busy_ = false;
+      if (queue_.empty()) idle_.notify_all();
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable wake_, idle_;
+  std::deque<std::shared_ptr<Job>> queue_;
+  bool busy_ = false;
+  bool stop_ = false;
+  std::thread thread_;
+};
+
+struct Database {
+  std::filesystem::path root = BAMBOO_DEFAULT_ASSET_ROOT;
+  std::deque<TypeEntry> types;  // registration order; deque keeps entries in place
+  std::map<Key, CacheEntry> cache;
+  std::vector<std::shared_ptr<Job>> jobs;  // in submission order
+  std::vector<std::shared_ptr<detail::OperationState>> releases;
+  std::vector<Key> loading;  // synchronous loads in progress, to catch reference cycles
+  Worker worker;             // last member: joined first
+
+  Database() { RegisterBuiltIns(); }
+
+  void RegisterBuiltIns();
+
+  const TypeEntry* Find(std::type_index type) const {
+    for (const auto& t : types)
+      if (t.type == type) return &t;
+    return nullptr;
+  }
+
+  // The first existing file for this type, or nullopt; `tried` lists the names looked for.
+  std::optional<AssetFile> Locate(const TypeEntry& t, const std::string& path, std::string* tried) const {
+    for (const auto& ext : t.loader.extensions) {
+      std::string name = path + ext;
+      std::filesystem::path file = root / name;
+      std::error_code ec;
+      if (std::filesystem::is_regular_file(file, ec)) return AssetFile{file, name, {}};
+      if (tried) {
+        if (!tried->empty()) *tried += " or ";
+        *tried += name;
+      }
+    }
+    return std::nullopt;
+  }
+
+  std::shared_ptr<Asset> Cached(const Key& key) {
+    auto it = cache.find(key);
+    if (it == cache.end()) return nullptr;
+    if (it->second.strong) return it->second.strong;
+    if (auto alive = it->second.weak.lock()) return it->second.strong = alive;
+    cache.erase(it);
+    return nullptr;
+  }
+
+  // Any cached asset at this path, whatever its type.
+  std::shared_ptr<Asset> CachedAnyType(const std::string& path) {
+    for (const auto& t : types)
+      if (auto a = Cached({t.type, path})) return a;
+    return nullptr;
+  }
+
+  // For a load of `requested` (Asset: any type), the type entry and file to use.
+  const TypeEntry* Resolve(std::type_index requested, const std::string& path, std::optional<AssetFile>& file,
+                           std::string& error) {
+    if (requested == std::type_index(typeid(Asset))) {
+      std::string tried;
+      for (const auto& t : types)
+        if ((file = Locate(t, path, &tried))) return &t;
+      error = path + ": no asset of any type (looked for " + tried + ")";
+      return nullptr;
+    }
+    const TypeEntry* t = Find(requested);
+    if (!t) {
+      error = path + ": no loader registered for " + Demangle(requested.name());
+      return nullptr;
+    }
+    std::string tried;
+    file = Locate(*t, path, &tried);
+    if (!file) error = tried + ": no such file";
+    return file ? t : nullptr;
+  }
+
+  std::shared_ptr<Asset> Finish(const TypeEntry& t, AssetFile& file, std::any& decoded, std::string& error,
+                                const std::string& path) {
+    std::shared_ptr<Asset> asset;
+    try {
+      asset = t.loader.finish(decoded, file);
+      if (!asset) error = file.name + ": could not be loaded";
+    } catch (const std::exception& e) {
+      error = Describe(file.name, e);
+    }
+    if (!asset) return nullptr;
+    AssetAccess::Name(*asset, path, file.name, t.loader.typeName);
+    cache[{t.type, path}] = CacheEntry{asset, asset};
+    return asset;
+  }
+
+  std::shared_ptr<Asset> LoadNow(std::type_index requested, std::string_view pathView, std::string& error) {
+    std::string path(pathView);
+    if (std::string why = CheckAssetPath(path); !why.empty()) {
+      error = "asset path \"" + path + "\" refused: " + why;
+      return nullptr;
+    }
+    const bool anyType = requested == std::type_index(typeid(Asset));
+    if (auto hit = anyType ? CachedAnyType(path) : Cached({requested, path})) return hit;
+    std::optional<AssetFile> file;
+    const TypeEntry* t = Resolve(requested, path, file, error);
+    if (!t) return nullptr;
+    if (auto hit = Cached({t->type, path})) return hit;
+    const Key key{t->type, path};
+    for (const auto& k : loading)
+      if (k == key) {
+        error = file->name + ": refers back to itself through its references";
+        return nullptr;
+      }
+    loading.push_back(key);
+    std::any decoded;
+    std::shared_ptr<Asset> asset;
+    if (Decode(*t, *file, decoded, error)) asset = Finish(*t, *file, decoded, error, path);
+    loading.pop_back();
+    return asset;
+  }
+};
+
+Database& Db() {
+  static Database db;
+  return db;
+}
+
+}  // namespace
+
+std::string CheckAssetPath(std::string_view path) {
+  if (path.empty()) return "empty path";
+  if (path.find('\0') != std::string_view::npos) return "NUL in path";
+  if (path.find('\\') != std::string_view::npos) return "backslash in path (use /)";
+  if (path.front() == '/') return "absolute path";
+  size_t start = 0;
+  for (;;) {
+    size_t slash = path.find('/', start);
+    std::string_view seg = path.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
+    if (seg.empty()) return "empty path segment";
+    if (seg == "..") return "escapes the asset root";
+    if (seg == ".") return "\".\" segment";
+    if (slash == std::string_view::npos) break;
+    start = slash + 1;
+  }
+  return {};
+}
+
+std::string AssetDatabase::DemangledName(const std::type_info& type) { return Demangle(type.name()); }
+
+void AssetDatabase::SetRoot(std::filesystem::path root) {
+  Clear();
+  Db().root = std::move(root);
+}
+
+const std::filesystem::path& AssetDatabase::Root() { return Db().root; }
+
+std::shared_ptr<Asset> AssetDatabase::Load(std::type_index type, std::string_view path) {
+  std::string error;
+  auto asset = Load(type, path, &error);
+  if (!asset) Log::Error(error);
+  return asset;
+}
+
+std::shared_ptr<Asset> AssetDatabase::Load(std::type_index type, std::string_view path, std::string* error) {
+  std::string local;
+  auto asset = Db().LoadNow(type, path, local);
+  if (!asset && error) *error = local;
+  return asset;
+}
+
+std::shared_ptr<detail::LoadState> AssetDatabase::LoadAsync(std::type_index type, std::string_view pathView) {
+  Database& db = Db();
+  auto state = std::make_shared<detail::LoadState>();
+  std::string path(pathView);
+  std::string error;
+  auto fail = [&] {
+    Log::Error(error);
+    state->done = true;
+    return state;
+  };
+  if (std::string why = CheckAssetPath(path); !why.empty()) {
+    error = "asset path \"" + path + "\" refused: " + why;
+    return fail();
+  }
+  const bool anyType = type == std::type_index(typeid(Asset));
+  if (auto hit = anyType ? db.CachedAnyType(path) : db.Cached({type, path})) {
+    state->asset = hit;
+    state->done = true;
+    return state;
+  }
+  // One decode per asset however many ask for it before it is done.
+  for (auto& job : db.jobs)
+    if (job->key.second == path && (anyType || job->key.first == type)) {
+      job->waiters.push_back(state);
+      return state;
+    }
+  std::optional<AssetFile> file;
+  const TypeEntry* t = db.Resolve(type, path, file, error);
+  if (!t) return fail();
+  if (auto hit = db.Cached({t->type, path})) {
+    state->asset = hit;
+    state->done = true;
+    return state;
+  }
+  auto job = std::make_shared<Job>();
+  job->key = {t->type, path};
+  job->entry = t;
+  job->file = std::move(*file);
+  job->waiters.push_back(state);
+  db.jobs.push_back(job);
+  db.worker.Submit(job);
+  return state;
+}
+
+bool AssetDatabase::Exists(std::type_index type, std::string_view path) {
+  std::string p(path);
+  if (!CheckAssetPath(p).empty()) return false;
+  Database& db = Db();
+  if (type == std::type_index(typeid(Asset))) {
+    for (const auto& t : db.types)
+      if (db.Locate(t, p, nullptr)) return true;
+    return false;
+  }
+  const TypeEntry* t = db.Find(type);
+  return t && db.Locate(*t, p, nullptr);
+}
+
+void AssetDatabase::Unload(std::string_view path) {
+  auto& cache = Db().cache;
+  for (auto it = cache.begin(); it != cache.end();) {
+    if (it->first.second == path) {
+      it = cache.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+std::shared_ptr<AsyncOperation> AssetDatabase::ReleaseUnused() {
+  auto state = std::make_shared<detail::OperationState>();
+  Db().releases.push_back(state);
+  return std::make_shared<AsyncOperation>(state);
+}
+
+void AssetDatabase::Update() {
+  Database& db = Db();
+  // Loads asked for this frame are done at its end: the worker decoded them while the frame ran,
+  // and waiting for the rest keeps headless runs repeatable.
+  db.worker.Drain();
+  auto jobs = std::move(db.jobs);
+  db.jobs.clear();
+  for (auto& job : jobs) {
+    std::shared_ptr<Asset> asset;
+    if (job->error.empty()) {
+      asset = db.Cached(job->key);  // a synchronous load may have got there first
+      if (!asset) asset = db.Finish(*job->entry, job->file, job->decoded, job->error, job->key.second);
+    }
+    if (!asset) Log::Error(job->error);
+    for (auto& w : job->waiters) {
+      w->asset = asset;
+      w->done = true;
+    }
+  }
+  if (!db.releases.empty()) {
+    // Dropping one asset may leave others only the cache holds (a table's templates): repeat
+    // until nothing more goes.
+    for (bool dropped = true; dropped;) {
+      dropped = false;
+      for (auto it = db.cache.begin(); it != db.cache.end();) {
+        CacheEntry& e = it->second;
+        if (!e.strong && e.weak.expired()) {
+          it = db.cache.erase(it);
+        } else if (e.strong && e.strong.use_count() == 1) {
+          it = db.cache.erase(it);
+          dropped = true;
+        } else {
+          ++it;
+        }
+      }
+    }
+    for (auto& r : db.releases) r->done = true;
+    db.releases.clear();
+  }
+}
+
+void AssetDatabase::WaitForWorker() { Db().worker.Drain(); }
+
+size_t AssetDatabase::CachedCount() {
+  size_t n = 0;
+  for (const auto& [key, e] : Db().cache)
+    if (e.strong) ++n;
+  return n;
+}
+
+bool AssetDatabase::IsCached(std::string_view path) {
+  for (const auto& [key, e] : Db().cache)
+    if (e.strong && key.second == path) return true;
+  return false;
+}
+
+void AssetDatabase::Clear() {
+  Database& db = Db();
+  db.cache.clear();
+  for (auto& job : db.jobs)
+    for (auto& w : job->waiters) w->done = true;
+  db.jobs.clear();
+}
+
+void AssetDatabase::RegisterType(std::type_index type, AssetLoader loader) {
+  Database& db = Db();
+  for (auto& t : db.types)
+    if (t.type == type) {
+      t.loader = std::move(loader);
+      return;
+    }
+  db.types.push_back({type, std::move(loader)});
+}
+
+namespace {
+
+std::any ParseJson(const AssetFile& file) {
+  try {
+    return std::make_shared<Json>(Json::parse(file.bytes));
+  } catch (const nlohmann::json::exception& e) {
+    throw AssetError("", "malformed JSON: " + ParseMessage(e));
+  }
+}
+
+Json& Parsed(std::any& decoded) { return *std::any_cast<std::shared_ptr<Json>&>(decoded); }
+
+}  // namespace
+
+AssetLoader AssetDatabase::DataAssetLoader(std::string typeName, std::function<std::shared_ptr<DataAsset>()> make) {
+  AssetLoader loader;
+  loader.typeName = std::move(typeName);
+  loader.extensions = {".json"};
+  loader.decode = ParseJson;
+  loader.finish = [make = std::move(make)](std::any& decoded, const AssetFile&) -> std::shared_ptr<Asset> {
+    std::shared_ptr<DataAsset> asset = make();
+    FieldReader reader(Parsed(decoded), "", FieldReader::AssetMode::Load, nullptr);
+    asset->VisitFields(reader);
+    reader.Finish();
+    reader.ThrowIfFailed();
+    return asset;
+  };
+  return loader;
+}
+
+void Database::RegisterBuiltIns() {
+  AssetLoader t;
+  t.typeName = Template::kTypeName;
+  t.extensions = {".json"};
+  t.decode = ParseJson;
+  t.finish = [](std::any& decoded, const AssetFile& file) -> std::shared_ptr<Asset> {
+    Json& json = Parsed(decoded);
+    detail::ValidateTemplate(json, std::filesystem::path(file.name).stem().string());
+    return std::make_shared<Template>(std::move(json));
+  };
+  types.push_back({std::type_index(typeid(Template)), std::move(t)});
+}
+
+}  // namespace platform
