@@ -26,7 +26,14 @@ struct Mathf {
   static float Sin(float x) { return std::sin(x); }
   static float Cos(float x) { return std::cos(x); }
   // Nearest integer, an exact half going to the even neighbour (59.5 → 60, 60.5 → 60).
-  static int RoundToInt(float x) { return static_cast<int>(std::nearbyint(x)); }
+  // Out of range saturates to INT_MIN / INT_MAX and NaN gives 0 (a bare cast would be undefined).
+  static int RoundToInt(float x) {
+    double r = std::nearbyint(static_cast<double>(x));
+    if (std::isnan(r)) return 0;
+    if (r >= 2147483647.0) return std::numeric_limits<int>::max();
+    if (r <= -2147483648.0) return std::numeric_limits<int>::min();
+    return static_cast<int>(r);
+  }
   static bool Approximately(float a, float b) {
     return std::fabs(b - a) < std::max(1e-6f * std::max(std::fabs(a), std::fabs(b)), Epsilon * 8.0f);
   }

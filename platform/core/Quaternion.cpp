@@ -44,11 +44,12 @@ Quaternion Quaternion::AngleAxis(float angleDegrees, Vector3 axis) {
 
 void Quaternion::ToAngleAxis(float& angleDegrees, Vector3& axis) const {
   Quaternion q = Normalize(*this);
-  float cw = Mathf::Clamp(q.w, -1.0f, 1.0f);
-  angleDegrees = 2.0f * std::acos(cw) * Mathf::Rad2Deg;  // 0..360
-  float s = std::sqrt(std::max(0.0f, 1.0f - cw * cw));
-  if (s < 1e-6f) {
-    axis = Vector3::Right();  // any axis: the angle is (nearly) 0 or 360
+  // atan2 of the vector part's length keeps small turns (w near ±1) exact, where acos(w) would
+  // lose most of their digits.
+  float s = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z);
+  angleDegrees = 2.0f * std::atan2(s, q.w) * Mathf::Rad2Deg;  // 0..360
+  if (s < 1e-12f) {
+    axis = Vector3::Right();  // any axis: the angle is 0 or 360
   } else {
     axis = Vector3{q.x / s, q.y / s, q.z / s};
   }
@@ -97,12 +98,14 @@ static Quaternion FromBasis(Vector3 r, Vector3 u, Vector3 f) {
 Quaternion Quaternion::LookRotation(Vector3 forward, Vector3 up) {
   Vector3 f = forward.Normalized();
   if (f.SqrMagnitude() == 0.0f) return Identity();
-  Vector3 r = Vector3::Cross(up, f);
-  if (r.SqrMagnitude() < 1e-12f) {
-    // Up parallel to forward: the up hint cannot fix the roll, take the shortest arc.
+  Vector3 r = Vector3::Cross(up.Normalized(), f);
+  float rLength = r.Magnitude();
+  if (rLength < 1e-7f) {
+    // Up parallel to forward (or none): the up hint cannot fix the roll, take the shortest arc.
     return FromToRotation(Vector3::Forward(), f);
   }
-  r = r.Normalized();
+  // Divided here rather than by Normalized(), whose cut-off would zero a valid, nearly parallel hint.
+  r = r / rLength;
   Vector3 u = Vector3::Cross(f, r);
   return FromBasis(r, u, f);
 }
@@ -130,20 +133,28 @@ static float Wrap360(float deg) {
 }
 
 Vector3 Quaternion::EulerAngles() const {
-  // Inverse of qy * qx * qz: read pitch from the rotated forward's y, yaw and roll from the rest.
+  // Inverse of qy * qx * qz, read from the rotation matrix: its forward column is
+  // (sin yaw cos pitch, -sin pitch, cos yaw cos pitch), and the y row of its right and up columns is
+  // (sin roll cos pitch, cos roll cos pitch). atan2 throughout keeps pitch accurate near ±90°,
+  // where asin is ill-conditioned.
   Quaternion q = Normalize(*this);
-  Vector3 f = q * Vector3::Forward();
-  Vector3 u = q * Vector3::Up();
-  Vector3 r = q * Vector3::Right();
-  float sinPitch = Mathf::Clamp(-f.y, -1.0f, 1.0f);
-  float pitch = std::asin(sinPitch);
+  float fx = 2.0f * (q.x * q.z + q.w * q.y);
+  float fy = 2.0f * (q.y * q.z - q.w * q.x);
+  float fz = 1.0f - 2.0f * (q.x * q.x + q.y * q.y);
+  float ry = 2.0f * (q.x * q.y + q.w * q.z);
+  float uy = 1.0f - 2.0f * (q.x * q.x + q.z * q.z);
+  float cosPitch = std::sqrt(fx * fx + fz * fz);
+  float pitch = std::atan2(-fy, cosPitch);
   float yaw, roll;
-  if (std::fabs(sinPitch) < 0.9999f) {
-    yaw = std::atan2(f.x, f.z);
-    roll = std::atan2(r.y, u.y);
+  if (cosPitch > 1e-6f) {
+    yaw = std::atan2(fx, fz);
+    roll = std::atan2(ry, uy);
   } else {
-    // Gimbal lock: fold the roll into the yaw.
-    yaw = std::atan2(-r.z, r.x);
+    // Gimbal lock: yaw and roll turn about the same axis; fold the roll into the yaw, read from
+    // the right column's x and z.
+    float rx = 1.0f - 2.0f * (q.y * q.y + q.z * q.z);
+    float rz = 2.0f * (q.x * q.z - q.w * q.y);
+    yaw = std::atan2(-rz, rx);
     roll = 0.0f;
   }
   return {Wrap360(pitch * Mathf::Rad2Deg), Wrap360(yaw * Mathf::Rad2Deg), Wrap360(roll * Mathf::Rad2Deg)};

@@ -1,5 +1,7 @@
 #include "platform/core/Random.h"
 
+#include <algorithm>
+
 namespace platform {
 namespace {
 
@@ -48,7 +50,10 @@ float Random::Value() {
 }
 
 float Random::Range(float minInclusive, float maxInclusive) {
-  return minInclusive + (maxInclusive - minInclusive) * Value();
+  float r = minInclusive + (maxInclusive - minInclusive) * Value();
+  // The sum can round one step past the far end; both ends are promised, nothing beyond them.
+  float lo = std::min(minInclusive, maxInclusive), hi = std::max(minInclusive, maxInclusive);
+  return std::clamp(r, lo, hi);
 }
 
 }  // namespace platform
