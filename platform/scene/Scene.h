@@ -58,14 +58,14 @@ class Scene {
 
   template <class T>
   T& Extension() {
-    static const size_t id = NextExtensionId();
+    const size_t id = ExtensionId<T>();
     if (extensions_.size() <= id) extensions_.resize(id + 1);
     if (!extensions_[id]) extensions_[id] = std::make_unique<T>(*this);
     return static_cast<T&>(*extensions_[id]);
   }
   template <class T>
   T* FindExtension() const {
-    static const size_t id = NextExtensionId();
+    const size_t id = ExtensionId<T>();
     return id < extensions_.size() ? static_cast<T*>(extensions_[id].get()) : nullptr;
   }
 
@@ -85,6 +85,12 @@ class Scene {
   friend class Transform;
 
   static size_t NextExtensionId();
+  // One id per extension type, shared by Extension<T> and FindExtension<T>.
+  template <class T>
+  static size_t ExtensionId() {
+    static const size_t id = NextExtensionId();
+    return id;
+  }
   void Register(Component& c);
   // Hook delivery for a component whose object became active / it got enabled.
   void Activate(Component& c);

@@ -1,0 +1,38 @@
+#include "platform/input/UIRayCaster.h"
+
+#include "platform/assets/FieldVisitor.h"
+#include "platform/render/ui/Image.h"
+#include "platform/scene/Scene.h"
+
+namespace platform {
+namespace {
+
+bool IsUnder(const SceneObject* o, const SceneObject& root) {
+  for (; o; o = o->Parent())
+    if (o == &root) return true;
+  return false;
+}
+
+}  // namespace
+
+void UIRayCaster::Raycast(const PointerEventData& eventData, std::vector<RayCastHit>& hits) {
+  // Creation order is draw order: the index is the image's depth.
+  int depth = 0;
+  for (ui::Image* image : scene().FindObjectsOfType<ui::Image>()) {
+    ++depth;
+    if (!image->raycastTarget || !image->Enabled() || !IsUnder(&image->object(), object())) continue;
+    if (!image->Rect().Contains(eventData.position)) continue;
+    RayCastHit h;
+    h.object = &image->object();
+    h.rayCaster = this;
+    h.distance = 0;
+    h.index = static_cast<float>(hits.size());
+    h.depth = depth;
+    h.screenPosition = eventData.position;
+    hits.push_back(h);
+  }
+}
+
+void UIRayCaster::VisitFields(FieldVisitor& v) { v("sortingOrder", sortingOrder); }
+
+}  // namespace platform
