@@ -35,8 +35,8 @@ class Preferences {
   static bool Save();
 };
 
-// --data-dir when given, else $XDG_DATA_HOME/bamboo-duel, else ~/.local/share/bamboo-duel
-// (a relative $XDG_DATA_HOME is ignored, as the XDG rules say).
+// The data folder when no --data-dir is given: $XDG_DATA_HOME/bamboo-duel, else
+// ~/.local/share/bamboo-duel (a relative $XDG_DATA_HOME is ignored, as the XDG rules say).
 std::filesystem::path DefaultDataDir();
 
 }  // namespace platform

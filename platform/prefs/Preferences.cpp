@@ -1,0 +1,170 @@
+#include "platform/prefs/Preferences.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/Log.h"
+#include "platform/prefs/DurableFile.h"
+
+namespace platform {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+struct Store {
+  std::filesystem::path dir;
+  std::filesystem::path file;  // empty before Open: memory only
+  Json values = Json::object();
+};
+
+Store& S() {
+  static Store s;
+  return s;
+}
+
+// What is wrong with a stored file, or "" when it is a good store.
+std::string Check(const Json& j) {
+  if (!j.is_object()) return "expected an object of integers and strings";
+  for (const auto& [key, value] : j.items()) {
+    if (value.is_string()) continue;
+    if (value.is_number_integer() && !value.is_number_unsigned()) {
+      auto i = value.get<std::int64_t>();
+      if (i >= INT_MIN && i <= INT_MAX) continue;
+    } else if (value.is_number_unsigned() && value.get<std::uint64_t>() <= static_cast<std::uint64_t>(INT_MAX)) {
+      continue;
+    }
+    return "/" + key + ": expected an integer or a string";
+  }
+  return {};
+}
+
+std::filesystem::path AsideName(const std::filesystem::path& file) {
+  char stamp[32];
+  std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  gmtime_r(&now, &tm);
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
+  std::filesystem::path base = file;
+  base += std::string(".corrupt-") + stamp;
+  std::filesystem::path name = base;
+  std::error_code ec;
+  for (int n = 2; std::filesystem::exists(name, ec); ++n) {
+    name = base.string() + '-' + std::to_string(n);
+  }
+  return name;
+}
+
+bool Write() {
+  Store& s = S();
+  if (s.file.empty()) return true;
+  std::string why = WriteFileDurably(s.file, s.values.dump(2) + "\n");
+  if (why.empty()) return true;
+  Log::Error("preferences not saved: " + why);
+  return false;
+}
+
+}  // namespace
+
+void Preferences::Open(std::filesystem::path dataDir) {
+  Store& s = S();
+  s.dir = std::move(dataDir);
+  s.file = s.dir / "prefs.json";
+  s.values = Json::object();
+  std::error_code ec;
+  std::filesystem::create_directories(s.dir, ec);
+  if (ec) Log::Error("preferences folder " + s.dir.string() + " cannot be created: " + ec.message());
+  // A temporary file is only ever left by a write that never finished: the real file is intact.
+  std::filesystem::path tmp = s.file;
+  tmp += ".tmp";
+  std::filesystem::remove(tmp, ec);
+
+  std::ifstream in(s.file, std::ios::binary);
+  if (!in) return;  // no store yet
+  std::ostringstream text;
+  text << in.rdbuf();
+  in.close();
+  std::string why;
+  try {
+    Json j = Json::parse(text.str());
+    why = Check(j);
+    if (why.empty()) {
+      s.values = std::move(j);
+      return;
+    }
+  } catch (const nlohmann::json::exception& e) {
+    why = e.what();
+    if (auto close = why.find("] "); why.rfind("[json.exception.", 0) == 0 && close != std::string::npos)
+      why = "malformed JSON: " + why.substr(close + 2);
+  }
+  std::filesystem::path aside = AsideName(s.file);
+  std::filesystem::rename(s.file, aside, ec);
+  Log::Error(s.file.string() + ": " + why + "; kept as " + aside.filename().string() +
+             (ec ? " failed (" + ec.message() + ")" : "") + ", preferences start empty");
+}
+
+const std::filesystem::path& Preferences::DataDir() { return S().dir; }
+
+int Preferences::GetInt(std::string_view key, int defaultValue) {
+  const Json& v = S().values;
+  auto it = v.find(key);
+  if (it == v.end() || !it->is_number_integer()) return defaultValue;
+  return it->get<int>();
+}
+
+void Preferences::SetInt(std::string_view key, int value) {
+  Json& v = S().values;
+  auto it = v.find(key);
+  if (it != v.end() && it->is_number_integer() && it->get<int>() == value) return;
+  v[std::string(key)] = value;
+  Write();
+}
+
+std::string Preferences::GetString(std::string_view key, std::string_view defaultValue) {
+  const Json& v = S().values;
+  auto it = v.find(key);
+  if (it == v.end() || !it->is_string()) return std::string(defaultValue);
+  return it->get<std::string>();
+}
+
+void Preferences::SetString(std::string_view key, std::string_view value) {
+  Json& v = S().values;
+  auto it = v.find(key);
+  if (it != v.end() && it->is_string() && it->get_ref<const std::string&>() == value) return;
+  v[std::string(key)] = std::string(value);
+  Write();
+}
+
+bool Preferences::HasKey(std::string_view key) { return S().values.contains(key); }
+
+void Preferences::DeleteKey(std::string_view key) {
+  if (S().values.erase(std::string(key)) > 0) Write();
+}
+
+void Preferences::DeleteAll() {
+  S().values = Json::object();
+  Write();
+}
+
+bool Preferences::Save() { return Write(); }
+
+std::filesystem::path DefaultDataDir() {
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  if (xdg && *xdg && std::filesystem::path(xdg).is_absolute()) return std::filesystem::path(xdg) / "bamboo-duel";
+  const char* home = std::getenv("HOME");
+  std::string homeDir = home && *home ? home : "";
+  if (homeDir.empty()) {
+    if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) homeDir = pw->pw_dir;
+  }
+  if (homeDir.empty()) homeDir = ".";
+  return std::filesystem::path(homeDir) / ".local" / "share" / "bamboo-duel";
+}
+
+}  // namespace platform
