@@ -6,9 +6,8 @@
 
 namespace platform {
 
-AudioClip::AudioClip(std::string path, PcmData pcm)
-    : path_(std::move(path)),
-      pcm_(std::move(pcm)),
+AudioClip::AudioClip(PcmData pcm)
+    : pcm_(std::move(pcm)),
       length_(pcm_.Length()),
       sampleRate_(pcm_.sampleRate),
       channels_(pcm_.channels),

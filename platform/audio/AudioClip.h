@@ -1,25 +1,24 @@
 #pragma once
-#include <string>
-
+#include "platform/assets/Asset.h"
 #include "platform/audio/AudioDecoder.h"
 
 namespace platform {
 
-// A decoded sound, ready to play on an AudioSource.
+// A decoded sound, ready to play on an AudioSource; an asset of type "AudioClip" (.wav, .ogg).
 //
 // Decoding happens on the asset layer's worker thread; the OpenAL buffer is made on the main thread
-// the first time a source takes the clip, and the decoded samples are dropped then. Destroying the
-// clip (unloading its asset) detaches it from every source and frees its buffer.
-class AudioClip {
+// when the load finishes (or at first use, if no device was open then), and the decoded samples
+// are dropped. Destroying the clip (unloading its asset) detaches it from every source and frees
+// its buffer.
+class AudioClip : public Asset {
  public:
   static constexpr const char* kTypeName = "AudioClip";
 
-  AudioClip(std::string path, PcmData pcm);
-  ~AudioClip();
+  explicit AudioClip(PcmData pcm);
+  ~AudioClip() override;
   AudioClip(const AudioClip&) = delete;
   AudioClip& operator=(const AudioClip&) = delete;
 
-  const std::string& Path() const { return path_; }
   float Length() const { return static_cast<float>(length_); }  // in seconds
   int Frequency() const { return sampleRate_; }                 // frames per second
   int Channels() const { return channels_; }                    // 1 or 2
@@ -31,7 +30,6 @@ class AudioClip {
   bool HasBuffer() const { return buffer_ != 0; }
 
  private:
-  std::string path_;
   PcmData pcm_;
   double length_;
   int sampleRate_;

@@ -25,5 +25,7 @@ struct DecodeResult {
 // layer calls it on its worker thread. A file libsndfile does not take for audio, or one with
 // more than two channels, fails with a reason.
 DecodeResult DecodeAudioFile(const std::string& path);
+// The same from the file's bytes in memory; `name` names the file in the error.
+DecodeResult DecodeAudioMemory(const std::string& bytes, const std::string& name);
 
 }  // namespace platform

@@ -1,0 +1,94 @@
+#pragma once
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "HyperCasual/Scripts/SoundManager.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/scene/Ref.h"
+
+namespace Morup {
+
+// One voice of the sound manager: plays one clip at a time on its own audio source, with a start
+// delay, a start held until released, waiting for a clip still loading, fades in dB, end detection,
+// resumption of a looping sound whose source stopped by itself, and an estimated end time.
+//
+// Levels are dB; the source gain is 10^((own level + volumeModifier)/20), written only when that
+// total changes. Fades are linear in dB. Only the manager calls a channel, on the main thread.
+//
+//   Free ──RequestPlay──▶ Held (startWithPaused) ──EndPause──▶ Waiting ──delay over, clip loaded──▶ Playing
+//   Playing ──ended / faded to silenceDb / StopImmediately──▶ Free;  a looping source that stopped resumes.
+class SoundManager::Channel {
+ public:
+  // Wall-clock date and time, for the estimated end of a sound.
+  using DateTime = std::chrono::system_clock::time_point;
+
+  explicit Channel(platform::AudioSource& source);
+  Channel(const Channel&) = delete;
+  Channel& operator=(const Channel&) = delete;
+
+  // From the start of the source until the channel stops.
+  bool Playing() const { return playing_; }
+  // The clip this channel holds one reference on; null when none.
+  const std::shared_ptr<SoundManager::Clip>& Clip() const { return clip_; }
+  // The requested level capped at 0 dB: basis of fade-out speeds and where a fade-in ends.
+  void SetBaseVolume(float value) { baseVolume_ = value; }
+  // The total level (dB) last written to the source; a new request sets it to the base level.
+  float Volume() const { return volume_; }
+  // When the current sound should end: request time + clip length; DateTime::max() when looping.
+  DateTime EstimatedEndTime() const { return estimatedEndTime_; }
+
+  // A request is waiting, or the source plays.
+  bool Busy() const { return playRequested_ || playing_; }
+  // The clip's name; empty when there is no clip.
+  const std::string& ClipName() const;
+  // The source's playback position, in seconds.
+  float Time() const;
+  // The source's loop flag.
+  bool Looping() const;
+  // The audio source (tests read OpenAL state through it); null once disposed.
+  platform::AudioSource* Source() const { return source_.Get(); }
+
+  // Replaces whatever plays with `clip`. A clip whose load failed is refused and nothing changes.
+  // Without hold and delay, a loaded clip starts before this returns. baseVolume, volumeModifier,
+  // silenceDb in dB; delay, fadeDuration in seconds (fadeDuration 0: no fade-in).
+  void RequestPlay(const std::shared_ptr<SoundManager::Clip>& clip, float baseVolume, float volumeModifier, bool loop,
+                   float pitch, float delay, float fadeDuration, bool startWithPaused, float silenceDb,
+                   bool useNativeAudio);
+  // Releases a held request; its delay starts counting at the next update.
+  void EndPause() { paused_ = false; }
+  // Once per frame tick: deltaTime in seconds, volumeModifier and silenceDb in dB.
+  void ManualUpdate(float deltaTime, float volumeModifier, float silenceDb);
+  // Fades out at (silenceDb − base level) / fadeDuration dB per second and stops at silenceDb;
+  // a fadeDuration of 0 stops at the next update.
+  void Stop(float fadeDuration, float silenceDb);
+  // Stops now and gives back the clip reference.
+  void StopImmediately();
+  void SetPitch(float pitch);
+  // Own level in dB; reaches the source at the next update.
+  void SetVolume(float volume) { fadedVolume_ = volume; }
+  // Gives back the clip reference and destroys the channel's scene object.
+  void Dispose();
+
+ private:
+  void TryPlay(float deltaTime);
+  void UpdateVolume(float volumeModifier);
+  void TryResume();
+  float BaseVolume() const { return baseVolume_; }
+
+  bool playing_ = false;
+  std::shared_ptr<SoundManager::Clip> clip_;
+  float baseVolume_ = 0;
+  float volume_ = 0;
+  DateTime estimatedEndTime_{};
+  platform::Ref<platform::AudioSource> source_;
+  bool playRequested_ = false;
+  bool actuallyStarted_ = false;
+  float delay_ = 0;
+  float fadeSpeed_ = 0;
+  float fadedVolume_ = 0;
+  bool paused_ = false;
+  float lastTime_ = 0;
+};
+
+}  // namespace Morup

@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the sound components ("SoundManager", "SoundPlayer") and the AudioClip asset type.
+void RegisterSoundComponents();

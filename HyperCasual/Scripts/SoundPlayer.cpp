@@ -1,0 +1,35 @@
+#include "HyperCasual/Scripts/SoundPlayer.h"
+
+#include "HyperCasual/Scripts/SoundManager.h"
+#include "platform/assets/FieldVisitor.h"
+#include "platform/core/Random.h"
+
+namespace Morup::HyperCasual {
+
+void SoundPlayer::VisitFields(platform::FieldVisitor& v) {
+  v("clipNames", clipNames);
+  v("volumeMin", volumeMin);
+  v("volumeMax", volumeMax);
+  v("pitchMin", pitchMin);
+  v("pitchMax", pitchMax);
+  v("delayMin", delayMin);
+  v("delayMax", delayMax);
+  v("manual", manual);
+}
+
+void SoundPlayer::OnEnable() {
+  if (!manual) Play();
+}
+
+void SoundPlayer::Play() {
+  SoundManager* manager = SoundManager::Instance();
+  if (!manager) return;
+  if (clipNames.empty()) return;
+  const int index = platform::Random::Range(0, static_cast<int>(clipNames.size()));
+  const float level = platform::Random::Range(volumeMin, volumeMax);
+  const float pitch = platform::Random::Range(pitchMin, pitchMax);
+  const float delay = platform::Random::Range(delayMin, delayMax);
+  manager->PlaySe(clipNames[static_cast<size_t>(index)], level, false, true, pitch, delay, false);
+}
+
+}  // namespace Morup::HyperCasual
