@@ -1,0 +1,91 @@
+#include "platform/physics/Joint.h"
+
+#include "platform/assets/FieldVisitor.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/internal/WorldState.h"
+#include "platform/scene/Scene.h"
+
+namespace platform {
+
+using namespace physics_internal;
+
+namespace physics_internal {
+
+btTransform JointState::FrameA() const {
+  return other ? other->State()->comOffset.inverse() * frameOnOther : frameOnOther;
+}
+btTransform JointState::FrameB() const { return self->State()->comOffset.inverse() * frameOnSelf; }
+btRigidBody& JointState::BodyA() const { return other ? *other->State()->body : btTypedConstraint::getFixedBody(); }
+btRigidBody& JointState::BodyB() const { return *self->State()->body; }
+
+}  // namespace physics_internal
+
+Joint::Joint() = default;
+
+Joint::~Joint() {
+  if (world_) world_->impl().Unregister(*this);
+}
+
+void Joint::VisitFields(FieldVisitor& v) {
+  v("connectedBody", connectedBody);
+  v("breakForce", breakForce);
+}
+
+void Joint::OnEnable() {
+  world_ = &PhysicsWorld::Of(scene());
+  world_->impl().Register(*this);
+}
+
+void Joint::OnDisable() {
+  if (world_) world_->impl().Unregister(*this);
+  world_ = nullptr;
+}
+
+void Joint::OnStart() { EnsureBuilt(); }
+
+void Joint::SetConnectedBody(Ref<RigidBody> body) {
+  connectedBody = std::move(body);
+  Unbuild();
+  EnsureBuilt();
+}
+
+static btTransform PivotOf(const Component& c) { return ToBt(c.transform().Position(), c.transform().Rotation()); }
+
+bool Joint::EnsureBuilt() {
+  if (broken_ || !world_) return false;
+  if (state_ && state_->constraint) return true;
+  RigidBody* self = GetComponent<RigidBody>();
+  RigidBody* other = connectedBody.Get();
+  if (!self || !self->IsRegistered()) return false;
+  if (connectedBody.Raw() && !other) return false;  // its body is gone: holds nothing
+  if (other && (!other->IsRegistered() || other == self)) return false;
+  if (!self->EnsureBuilt() || (other && !other->EnsureBuilt())) return false;
+
+  auto st = std::make_unique<JointState>();
+  st->self = self;
+  st->other = other;
+  // From the transforms: code may have placed the bodies since their last step.
+  const btTransform joint = ToBt(transform().TransformPoint(LocalAnchor()), transform().Rotation() * LocalAxes());
+  st->frameOnSelf = PivotOf(*self).inverse() * joint;
+  st->frameOnOther = other ? PivotOf(*other).inverse() * joint : joint;
+  CreateConstraint(*st);
+  world_->impl().world->addConstraint(st->constraint.get(), true);
+  st->inWorld = true;
+  state_ = std::move(st);
+  return true;
+}
+
+void Joint::Unbuild() {
+  if (!state_) return;
+  if (state_->inWorld && world_) world_->impl().world->removeConstraint(state_->constraint.get());
+  state_.reset();
+}
+
+void Joint::MarkBroken() {
+  Unbuild();
+  if (broken_) return;
+  broken_ = true;
+  scene().Destroy(*this);
+}
+
+}  // namespace platform

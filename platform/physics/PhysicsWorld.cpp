@@ -1,0 +1,153 @@
+#include "platform/physics/PhysicsWorld.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Joint.h"
+#include "platform/physics/RigidBody.h"
+#include "platform/physics/internal/WorldState.h"
+
+namespace platform {
+
+using namespace physics_internal;
+
+PhysicsWorld::PhysicsWorld(Scene& scene) : scene_(scene), impl_(std::make_unique<Impl>(*this)) {}
+
+PhysicsWorld::~PhysicsWorld() = default;
+
+long long PhysicsWorld::StepCount() const { return impl_->stepIndex; }
+
+void PhysicsWorld::Simulate() { Simulate(Time::fixedDeltaTime()); }
+
+namespace {
+
+void ApplyBodySettings(RigidBody& b, const btVector3& gravity) {
+  BodyState& st = *b.State();
+  btRigidBody& body = *st.body;
+  body.setFriction(b.friction);
+  body.setRestitution(b.restitution);
+  body.setDamping(std::clamp(b.drag, 0.0f, 1.0f), std::clamp(b.angularDrag, 0.0f, 1.0f));
+  int flags = body.getFlags();
+  if (b.useGravity) {
+    body.setFlags(flags & ~BT_DISABLE_WORLD_GRAVITY);
+    body.setGravity(gravity);
+  } else {
+    body.setFlags(flags | BT_DISABLE_WORLD_GRAVITY);
+    body.setGravity(btVector3(0, 0, 0));
+  }
+}
+
+// Teleports a body whose transform was written by code since the last sync.
+void SyncFromTransform(RigidBody& b) {
+  BodyState& st = *b.State();
+  Vector3 p = b.transform().Position();
+  Quaternion q = b.transform().Rotation();
+  if (b.isKinematic) {
+    // Bullet derives a kinematic body's velocity from this move.
+    st.body->setWorldTransform(ToBt(p, q) * st.comOffset);
+  } else if (!st.synced || !(p == st.syncedPosition) || !(q == st.syncedRotation)) {
+    st.body->setCenterOfMassTransform(ToBt(p, q) * st.comOffset);
+  }
+  st.syncedPosition = p;
+  st.syncedRotation = q;
+  st.synced = true;
+}
+
+void SyncStatic(Collider& c) {
+  StaticState& st = *c.StaticPart();
+  if (!st.object) return;
+  Vector3 p = c.transform().Position();
+  Quaternion q = c.transform().Rotation();
+  if (p == st.syncedPosition && q == st.syncedRotation) return;
+  st.object->setWorldTransform(ToBt(p, q) * st.local);
+  st.syncedPosition = p;
+  st.syncedRotation = q;
+}
+
+}  // namespace
+
+void PhysicsWorld::Simulate(float dt) {
+  Impl& m = *impl_;
+  if (m.simulating) {
+    Log::Error("PhysicsWorld::Simulate called from inside a step; ignored");
+    return;
+  }
+  if (!(dt > 0) || !std::isfinite(dt)) {
+    Log::Error("PhysicsWorld::Simulate: time step must be positive and finite, got " + std::to_string(dt));
+    return;
+  }
+  m.simulating = true;
+  const int subSteps = std::clamp(settings_.subSteps, 1, 64);
+  const float h = dt / static_cast<float>(subSteps);
+  m.stepDt = h;
+
+  m.RefreshTopology();
+  const btVector3 gravity = ToBt(settings_.gravity);
+  m.world->setGravity(gravity);
+  m.world->getSolverInfo().m_numIterations = std::max(1, settings_.solverIterations);
+  for (RigidBody* b : m.bodies) {
+    if (!b->IsBuilt()) continue;
+    ApplyBodySettings(*b, gravity);
+    SyncFromTransform(*b);
+  }
+  for (Collider* c : m.colliders)
+    if (c->StaticPart()) SyncStatic(*c);
+  for (Joint* j : m.joints) {
+    JointState* js = j->State();
+    if (!js || !js->inWorld) continue;
+    if (j->breakForce <= 0) {  // breaks in this step, before it can hold anything
+      m.world->removeConstraint(js->constraint.get());
+      js->inWorld = false;
+      j->MarkBroken();
+      continue;
+    }
+    js->constraint->setBreakingImpulseThreshold(std::isfinite(j->breakForce) ? j->breakForce * h : SIMD_INFINITY);
+    j->ApplySettings(*js);
+  }
+
+  for (int s = 0; s < subSteps; ++s) {
+    for (RigidBody* b : m.bodies) {
+      if (!b->IsBuilt() || b->isKinematic) continue;
+      BodyState& st = *b->State();
+      st.previous = st.body->getWorldTransform();
+      st.body->applyCentralForce(st.force);
+      st.body->applyTorque(st.torque);
+    }
+    ++m.stepIndex;
+    m.world->stepSimulation(h, 0, h);
+    m.SweepBodies();
+    for (Joint* j : m.joints) {
+      JointState* js = j->State();
+      if (js && js->inWorld && !js->constraint->isEnabled()) {
+        m.world->removeConstraint(js->constraint.get());
+        js->inWorld = false;
+        j->MarkBroken();
+      }
+    }
+  }
+
+  // Write back, parents before children, so a child's world pose is set under its parent's new one.
+  std::vector<RigidBody*> order;
+  for (RigidBody* b : m.bodies)
+    if (b->IsBuilt() && !b->isKinematic) order.push_back(b);
+  std::stable_sort(order.begin(), order.end(),
+                   [](RigidBody* a, RigidBody* b) { return a->State()->depth < b->State()->depth; });
+  for (RigidBody* b : order) {
+    BodyState& st = *b->State();
+    st.force = st.torque = btVector3(0, 0, 0);
+    btTransform pivot = st.PivotToWorld();
+    b->transform().SetPositionAndRotation(FromBt(pivot.getOrigin()), FromBt(pivot.getRotation()));
+    st.syncedPosition = b->transform().Position();
+    st.syncedRotation = b->transform().Rotation();
+  }
+  for (RigidBody* b : m.bodies)
+    if (b->IsBuilt()) b->State()->force = b->State()->torque = btVector3(0, 0, 0);
+
+  m.Deliver();
+  m.simulating = false;
+}
+
+}  // namespace platform

@@ -1,0 +1,56 @@
+#pragma once
+#include <memory>
+
+#include "platform/core/Vector3.h"
+#include "platform/scene/Scene.h"
+
+namespace platform {
+
+// World-wide physics settings; changes act from the next Simulate.
+struct PhysicsSettings {
+  Vector3 gravity{0, -9.81f, 0};  // m/s²
+  int solverIterations = 10;      // constraint solver iterations per internal step; usually 10..50
+  int subSteps = 1;               // internal steps per Simulate(dt), each of dt / subSteps
+  float sweepSpacing = 0.04f;     // m between the rays of a swept body's sweep (see RigidBody)
+};
+
+// The scene's rigid-body world (Bullet, single precision). y is up; metres, kilograms, seconds.
+//
+// Nothing moves unless Simulate is called. Each Simulate, in order:
+//  1. bodies, static colliders and joints added or changed since the last call are (re)built;
+//  2. a body (or static collider) whose transform was written by code since the last write-back
+//     is teleported there (exact compare of world pose, velocities kept);
+//  3. subSteps internal steps, each applying the forces accumulated since the last Simulate;
+//  4. body poses are written back to their transforms, parents before children;
+//  5. collision-begin reports are delivered (see Collision.h); broken joints are removed.
+// The same scene, inputs and call sequence give bit-identical poses.
+class PhysicsWorld : public SceneExtension {
+ public:
+  explicit PhysicsWorld(Scene& scene);
+  ~PhysicsWorld() override;
+
+  // The scene's world, created at first use.
+  static PhysicsWorld& Of(Scene& scene) { return scene.Extension<PhysicsWorld>(); }
+
+  PhysicsSettings& Settings() { return settings_; }
+  const PhysicsSettings& Settings() const { return settings_; }
+
+  // Advances the world by dt seconds (usually Time::fixedDeltaTime(), 0.02).
+  void Simulate(float dt);
+  // Advances by Time::fixedDeltaTime().
+  void Simulate();
+
+  // Internal steps taken so far.
+  long long StepCount() const;
+
+  struct Impl;
+  Impl& impl() { return *impl_; }
+  Scene& scene() const { return scene_; }
+
+ private:
+  Scene& scene_;
+  PhysicsSettings settings_;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace platform

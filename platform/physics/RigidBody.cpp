@@ -1,0 +1,113 @@
+#include "platform/physics/RigidBody.h"
+
+#include "platform/assets/FieldVisitor.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/internal/WorldState.h"
+
+namespace platform {
+
+using namespace physics_internal;
+
+RigidBody::RigidBody() = default;
+
+RigidBody::~RigidBody() {
+  if (world_) world_->impl().Unregister(*this);
+}
+
+void RigidBody::VisitFields(FieldVisitor& v) {
+  v("mass", mass);
+  v("drag", drag);
+  v("angularDrag", angularDrag);
+  v("useGravity", useGravity);
+  v("isKinematic", isKinematic);
+  v("friction", friction);
+  v("restitution", restitution);
+  v("inertiaScale", inertiaScale);
+  v("continuousCollision", continuousCollision);
+  v("sweepCollision", sweepCollision);
+}
+
+void RigidBody::OnEnable() {
+  world_ = &PhysicsWorld::Of(scene());
+  world_->impl().Register(*this);
+}
+
+void RigidBody::OnDisable() {
+  if (world_) world_->impl().Unregister(*this);
+  world_ = nullptr;
+}
+
+void RigidBody::OnStart() { EnsureBuilt(); }
+
+bool RigidBody::IsBuilt() const { return state_ && state_->body; }
+
+bool RigidBody::EnsureBuilt() const {
+  if (IsBuilt()) return true;
+  if (!world_) return false;
+  world_->impl().BuildBody(const_cast<RigidBody&>(*this));
+  return IsBuilt();
+}
+
+void RigidBody::MarkShapeDirty() {
+  if (world_) world_->impl().topologyDirty = true;
+  if (state_) state_->builtMass = -1;  // forces the rebuild
+}
+
+void RigidBody::AddForce(Vector3 force) {
+  if (!EnsureBuilt()) return;
+  state_->force += ToBt(force);
+}
+
+void RigidBody::AddForceAtPosition(Vector3 force, Vector3 worldPoint) {
+  if (!EnsureBuilt()) return;
+  state_->force += ToBt(force);
+  state_->torque += (ToBt(worldPoint) - ToBt(WorldCenterOfMass())).cross(ToBt(force));
+}
+
+void RigidBody::AddTorque(Vector3 torque) {
+  if (!EnsureBuilt()) return;
+  state_->torque += ToBt(torque);
+}
+
+Vector3 RigidBody::Velocity() const { return EnsureBuilt() ? FromBt(state_->body->getLinearVelocity()) : Vector3{}; }
+
+void RigidBody::SetVelocity(Vector3 velocity) {
+  if (EnsureBuilt()) state_->body->setLinearVelocity(ToBt(velocity));
+}
+
+Vector3 RigidBody::AngularVelocity() const {
+  return EnsureBuilt() ? FromBt(state_->body->getAngularVelocity()) : Vector3{};
+}
+
+void RigidBody::SetAngularVelocity(Vector3 angularVelocity) {
+  if (EnsureBuilt()) state_->body->setAngularVelocity(ToBt(angularVelocity));
+}
+
+Vector3 RigidBody::PointVelocity(Vector3 worldPoint) const {
+  if (!EnsureBuilt()) return {};
+  const btRigidBody& b = *state_->body;
+  return FromBt(b.getLinearVelocity() + b.getAngularVelocity().cross(ToBt(worldPoint - WorldCenterOfMass())));
+}
+
+// From the transform, so a pose written by code counts before the next step.
+Vector3 RigidBody::WorldCenterOfMass() const {
+  if (!EnsureBuilt()) return transform().Position();
+  return transform().TransformPoint(CenterOfMass());
+}
+
+Vector3 RigidBody::CenterOfMass() const {
+  if (!EnsureBuilt()) return {};
+  // Local space includes the object's scale; the offset is in unscaled pivot space.
+  Vector3 offset = FromBt(state_->comOffset.getOrigin());
+  Vector3 s = transform().LossyScale();
+  return {s.x != 0 ? offset.x / s.x : 0, s.y != 0 ? offset.y / s.y : 0, s.z != 0 ? offset.z / s.z : 0};
+}
+
+Vector3 RigidBody::InertiaTensor() const {
+  if (!EnsureBuilt()) return {};
+  const btVector3 inv = state_->body->getInvInertiaDiagLocal();
+  auto inverse = [](btScalar x) { return x != 0 ? 1 / x : 0; };
+  return {inverse(inv.x()), inverse(inv.y()), inverse(inv.z())};
+}
+
+}  // namespace platform

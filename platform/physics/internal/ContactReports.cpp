@@ -1,0 +1,122 @@
+// Collision-begin detection: run just before the solver, so the bodies still move with the
+// velocities they brought into the step.
+#include <exception>
+
+#include "platform/core/Log.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/RigidBody.h"
+#include "platform/physics/internal/WorldState.h"
+#include "platform/scene/SceneObject.h"
+
+namespace platform {
+
+using namespace physics_internal;
+
+namespace {
+
+btVector3 VelocityAt(const ObjectLink& link, const btVector3& p) {
+  if (!link.body || !link.body->State()) return btVector3(0, 0, 0);
+  return link.body->State()->PreSolveVelocityAt(p);
+}
+
+PairKey KeyOf(const Collider* a, const Collider* b) { return a < b ? PairKey{a, b} : PairKey{b, a}; }
+
+}  // namespace
+
+void physics_internal::QueueContactBegin(std::vector<PendingReport>& out, const ObjectLink& la, Collider* ca, const ObjectLink& lb,
+                      Collider* cb, const std::vector<ContactPoint>& pointsForA, const btVector3& relative) {
+  PendingReport ra;
+  ra.receiverBody = la.body;
+  ra.receiverCollider = la.body ? nullptr : ca;
+  ra.collision.rigidBody = lb.body;
+  ra.collision.collider = cb;
+  ra.collision.thisCollider = ca;
+  ra.collision.contacts = pointsForA;
+  ra.collision.relativeVelocity = FromBt(relative);
+
+  PendingReport rb;
+  rb.receiverBody = lb.body;
+  rb.receiverCollider = lb.body ? nullptr : cb;
+  rb.collision.rigidBody = la.body;
+  rb.collision.collider = ca;
+  rb.collision.thisCollider = cb;
+  rb.collision.contacts = pointsForA;
+  for (auto& p : rb.collision.contacts) p.normal = -p.normal;
+  rb.collision.relativeVelocity = FromBt(-relative);
+
+  out.push_back(std::move(ra));
+  out.push_back(std::move(rb));
+}
+
+void PhysicsWorld::Impl::ScanContacts() {
+  for (RigidBody* b : bodies)
+    if (BodyState* st = b->State(); st && st->body) {
+      st->preSolveLinear = st->body->getLinearVelocity();
+      st->preSolveAngular = st->body->getAngularVelocity();
+    }
+
+  const int manifolds = dispatcher->getNumManifolds();
+  for (int i = 0; i < manifolds; ++i) {
+    btPersistentManifold* mf = dispatcher->getManifoldByIndexInternal(i);
+    const int n = mf->getNumContacts();
+    if (n == 0) continue;
+    auto* la = static_cast<const ObjectLink*>(mf->getBody0()->getUserPointer());
+    auto* lb = static_cast<const ObjectLink*>(mf->getBody1()->getUserPointer());
+    if (!la || !lb) continue;
+    for (int j = 0; j < n; ++j) {
+      const btManifoldPoint& pt = mf->getContactPoint(j);
+      Collider* ca = la->ColliderAt(pt.m_index0);
+      Collider* cb = lb->ColliderAt(pt.m_index1);
+      if (!ca || !cb) continue;
+      const PairKey key = KeyOf(ca, cb);
+      if (auto it = touching.find(key); it != touching.end()) {
+        if (it->second < stepIndex) it->second = stepIndex;  // still in contact
+        continue;
+      }
+      // A point of the manifold may still be a few millimetres apart: it begins once the surfaces
+      // touch, or would touch within this step at the present closing speed.
+      const btVector3 p = (pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * btScalar(0.5);
+      const btVector3 relative = VelocityAt(*la, p) - VelocityAt(*lb, p);
+      const btVector3& normal = pt.m_normalWorldOnB;  // from b towards a
+      const btScalar distance = pt.getDistance();
+      if (distance > 0 && distance + relative.dot(normal) * stepDt > 0) continue;
+      touching[key] = stepIndex;
+
+      std::vector<ContactPoint> points;
+      points.push_back({FromBt(p), FromBt(normal), distance});
+      for (int k = 0; k < n; ++k) {
+        if (k == j) continue;
+        const btManifoldPoint& q = mf->getContactPoint(k);
+        if (la->ColliderAt(q.m_index0) != ca || lb->ColliderAt(q.m_index1) != cb) continue;
+        points.push_back({FromBt((q.getPositionWorldOnA() + q.getPositionWorldOnB()) * btScalar(0.5)),
+                          FromBt(q.m_normalWorldOnB), q.getDistance()});
+      }
+      QueueContactBegin(reports, *la, ca, *lb, cb, points, relative);
+    }
+  }
+  // A pair not seen this step has come apart (a swept hit keeps its pair one step longer).
+  std::erase_if(touching, [this](const auto& e) { return e.second < stepIndex; });
+}
+
+void PhysicsWorld::Impl::Deliver() {
+  auto pending = std::move(reports);
+  reports.clear();
+  for (const PendingReport& r : pending) {
+    SceneObject* target = r.receiverBody ? &r.receiverBody->object() : r.receiverCollider ? &r.receiverCollider->object() : nullptr;
+    if (!target || !target->Life()->alive) continue;
+    const int count = target->ComponentCount();
+    for (int i = 0; i < count && i < target->ComponentCount(); ++i) {
+      auto* handler = dynamic_cast<CollisionHandler*>(&target->ComponentAt(i));
+      if (!handler) continue;
+      try {
+        handler->OnCollisionBegin(r.collision);
+      } catch (const std::exception& e) {
+        Log::Exception(e);
+      } catch (...) {
+        Log::Error("a collision handler threw an unknown exception");
+      }
+    }
+  }
+}
+
+}  // namespace platform
