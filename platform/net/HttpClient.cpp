@@ -77,6 +77,8 @@ struct HttpClient::Impl {
   explicit Impl(const Options& o) : options(o) {
     GlobalInit();
     multi = curl_multi_init();
+    if (options.maxConnectionsPerHost > 0)
+      curl_multi_setopt(multi, CURLMOPT_MAX_HOST_CONNECTIONS, options.maxConnectionsPerHost);
     worker = std::thread([this] { Run(); });
   }
 

@@ -231,3 +231,20 @@ TEST(HttpClient, ShutdownAbortsWhatOutlastsTheGrace) {
   EXPECT_EQ(log.CountContaining(LogLevel::Warning, "1 requests still in flight at exit"), 1);
   server.SetHold(false);
 }
+
+TEST(HttpClient, RequestsToOneHostArriveInTheOrderSent) {
+  TlsTestServer server;
+  HttpClient client(TrustingOptions(server));
+  int done = 0;
+  for (int i = 0; i < 6; ++i)
+    ASSERT_TRUE(client.Send(Post(server.HostPort(), std::to_string(i)), [&](const HttpResponse& r) {
+      EXPECT_TRUE(r.ok) << r.error;
+      ++done;
+    }));
+  auto deadline = std::chrono::steady_clock::now() + 10s;
+  while (done < 6 && std::chrono::steady_clock::now() < deadline) client.Update();
+  ASSERT_EQ(done, 6);
+  auto requests = server.Requests();
+  ASSERT_EQ(requests.size(), 6u);
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(requests[static_cast<size_t>(i)].body, std::to_string(i));
+}

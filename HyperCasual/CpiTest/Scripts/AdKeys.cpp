@@ -1,0 +1,26 @@
+#include "HyperCasual/CpiTest/Scripts/AdKeys.h"
+
+#include "HyperCasual/CpiTest/Scripts/AdKeysCpiTest.h"
+#include "platform/core/Log.h"
+
+namespace Morup {
+
+// Every provider class of the program, first one wins. Add a build's own provider above
+// AdKeysCpiTest to make that build a non-test one.
+const std::vector<AdKeys::Provider>& AdKeys::Providers() {
+  static const std::vector<Provider> providers = {
+      {"AdKeysCpiTest", [] { return std::make_unique<AdKeysCpiTest>(); }},
+  };
+  return providers;
+}
+
+std::unique_ptr<AdKeys> AdKeys::Instantiate() { return Instantiate(Providers()); }
+
+std::unique_ptr<AdKeys> AdKeys::Instantiate(const std::vector<Provider>& providers) {
+  for (const Provider& p : providers)
+    if (p.make) return p.make();
+  platform::Log::Error("AdKeys の派生クラスが見当たりません。");
+  return std::make_unique<AdKeys>();
+}
+
+}  // namespace Morup
