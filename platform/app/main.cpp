@@ -1,13 +1,126 @@
+// bamboo-duel: parses the command line, boots the game (or, until it has a boot, the engine's
+// smoke scene) and runs it with the chosen driver. Exit status: 0 normal end, 2 bad arguments
+// or unloadable data.
+#include <chrono>
 #include <cstdio>
+#include <exception>
+#include <random>
+#include <string>
 
+#include "platform/app/HeadlessDriver.h"
+#include "platform/app/Options.h"
 #include "platform/app/PlayerLoop.h"
+#include "platform/app/Run.h"
+#include "platform/app/SmokeScene.h"
+#include "platform/assets/AssetDatabase.h"
 #include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/core/Time.h"
+#include "platform/render/RegisterRender.h"
+#include "platform/render/null/NullRenderBackend.h"
 #include "platform/scene/Scene.h"
+#if BAMBOO_HAS_WINDOWED
+#include "platform/app/WindowedDriver.h"
+#endif
 
-int main() {
-  platform::Scene scene;
-  platform::PlayerLoop loop(scene);
-  for (int i = 0; i < 60; ++i) loop.Frame(1.0 / 60.0);
-  std::printf("ok\n");
+namespace {
+
+using platform::kExitBadInput;
+
+void PrintSummary(const platform::RunContext& ctx, uint32_t seed, int64_t frames, double simulated, double wall) {
+  const platform::RunReport& r = ctx.report;
+  if (ctx.options.json) {
+    nlohmann::ordered_json j;
+    j["summary"] = true;
+    j["levels"] = r.levels;
+    j["cleared"] = r.cleared;
+    j["failed"] = r.failed;
+    j["simulatedSeconds"] = simulated;
+    j["wallSeconds"] = wall;
+    j["frames"] = frames;
+    j["seed"] = seed;
+    j["scene"] = r.scene;
+    if (!r.details.empty()) j[r.scene] = r.details;
+    std::printf("%s\n", j.dump().c_str());
+  } else {
+    std::printf("%s scene: %lld frames, %.3f s simulated, %.3f s wall, seed %u\n", r.scene.c_str(),
+                static_cast<long long>(frames), simulated, wall, seed);
+    std::printf("levels %d, cleared %d, failed %d\n", r.levels, r.cleared, r.failed);
+    for (const auto& [key, value] : r.details.items()) std::printf("  %s: %s\n", key.c_str(), value.dump().c_str());
+  }
+  std::fflush(stdout);
+}
+
+int Run(const platform::Options& options) {
+  using namespace platform;
+  if (!Log::SetLevel(options.logLevel)) {
+    std::fprintf(stderr, "--log-level: unknown level %s\n", options.logLevel.c_str());
+    return kExitBadInput;
+  }
+  // Without --seed a run still reports its seed, so it can be repeated.
+  const uint32_t seed = options.hasSeed ? options.seed : std::random_device{}();
+  Random::InitState(seed);
+
+  RegisterRenderComponents();
+  RegisterRenderAssets();
+#if BAMBOO_HAS_GAME_BOOT
+  BambooRegisterGame();
+#endif
+  AssetDatabase::SetRoot(options.assets.empty() ? std::filesystem::path(BAMBOO_ASSET_ROOT)
+                                                : std::filesystem::path(options.assets));
+
+  TimeControl::Reset();
+  Scene scene;
+  PlayerLoop loop(scene);
+  loop.AddEndOfFrameStep([] { AssetDatabase::Update(); });
+  RunReport report;
+  RunContext ctx{options, scene, loop, report};
+
+  if (!options.headless) {
+#if BAMBOO_HAS_WINDOWED
+    return RunWindowed(ctx);
+#else
+    std::fprintf(stderr, "this build has no windowed driver yet: run with --headless\n");
+    return kExitBadInput;
+#endif
+  }
+  if (!options.screenshot.empty()) {
+    std::fprintf(stderr, "--screenshot needs the windowed renderer: run without --headless\n");
+    return kExitBadInput;
+  }
+
+  NullRenderBackend backend;
+  HeadlessDriver driver(loop, &backend);
+  const BootFunction boot = GameBoot() ? GameBoot() : &BootSmokeScene;
+  std::string error;
+  if (!boot(ctx, error)) {
+    std::fprintf(stderr, "%s\n", error.empty() ? "the game could not start" : error.c_str());
+    return kExitBadInput;
+  }
+  if (boot == &BootSmokeScene && (options.autoplay || !options.record.empty() || !options.replay.empty()))
+    Log::Warning("the smoke scene takes no pointer input: --autoplay, --record and --replay have no effect");
+
+  const auto wallStart = std::chrono::steady_clock::now();
+  const int64_t frames = driver.Run(options.frames);
+  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+  if (boot == &BootSmokeScene) ReportSmokeScene(ctx, &backend);
+  PrintSummary(ctx, seed, frames, driver.SimulatedSeconds(), wall);
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const platform::CommandLine cli = platform::ParseCommandLine(argc, argv);
+  if (cli.ShouldExit()) {
+    std::fputs(cli.out.c_str(), stdout);
+    std::fputs(cli.err.c_str(), stderr);
+    return cli.exitCode;
+  }
+  try {
+    return Run(cli.options);
+  } catch (const std::exception& e) {
+    platform::Log::Exception(e);
+    return 1;
+  }
 }

@@ -55,5 +55,8 @@ bool Clock::IsSimulated() { return g_simulated; }
 void Clock::Advance(double seconds) {
   if (g_simulated) g_simSeconds += seconds;
 }
+void Clock::SetSimulatedTime(double unixSeconds) {
+  if (g_simulated) g_simSeconds = unixSeconds;
+}
 
 }  // namespace platform

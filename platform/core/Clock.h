@@ -23,6 +23,9 @@ class Clock {
   static void UseReal();
   static bool IsSimulated();
   static void Advance(double seconds);
+  // Simulated clock only: sets it to `unixSeconds`, for a driver that keeps the exact sum itself
+  // (adding frame times one by one to a value near 1.7e9 drifts by rounding).
+  static void SetSimulatedTime(double unixSeconds);
 };
 
 }  // namespace platform

@@ -15,7 +15,10 @@ nlohmann::json ParseJson(const AssetFile& file) {
   try {
     return nlohmann::json::parse(file.bytes);
   } catch (const nlohmann::json::parse_error& e) {
-    throw AssetError("", std::string("invalid JSON: ") + e.what());
+    std::string what = e.what();  // drop the "[json.exception.parse_error.101] " tag
+    if (auto tag = what.find("] "); what.rfind("[json.exception.", 0) == 0 && tag != std::string::npos)
+      what.erase(0, tag + 2);
+    throw AssetError("", "invalid JSON: " + what);
   }
 }
 

@@ -1,0 +1,86 @@
+#include "platform/app/Options.h"
+
+#include <cstdlib>
+#include <limits>
+#include <sstream>
+
+#include <CLI/CLI.hpp>
+
+namespace platform {
+namespace {
+
+// The library's validators print their own names in the help ("DIR:DIR"): keep the check, drop the label.
+CLI::Validator Quiet(CLI::Validator v) {
+  v.description("");
+  return v;
+}
+
+const CLI::Validator kCount = Quiet(CLI::Range(1, std::numeric_limits<int>::max()));
+
+}  // namespace
+
+CommandLine ParseCommandLine(int argc, const char* const* argv) {
+  CommandLine result;
+  Options& o = result.options;
+
+  CLI::App app{"Bamboo Duel: a physics sword duel.", "bamboo-duel"};
+  app.add_flag("--headless", o.headless, "Run without a window (null renderer, simulated clock)");
+  app.add_flag("--autoplay", o.autoplay, "A bot drives the player's pointer");
+  app.add_option("--levels", o.levels, "Stop after N levels have ended")->type_name("N")->check(kCount);
+  auto* seed = app.add_option("--seed", o.seed, "Seed of the shared random generator")->type_name("S");
+  app.add_option("--data-dir", o.dataDir, "Folder for preferences and records")->type_name("DIR");
+  app.add_option("--assets", o.assets, "Asset root (the folder that plays the part of Assets/Resources)")
+      ->type_name("DIR")
+      ->check(Quiet(CLI::ExistingDirectory));
+  app.add_option("--frames", o.frames, "Stop after N frames")->type_name("N")->check(kCount);
+  app.add_option("--screenshot", o.screenshot, "Write a PNG of the last frame")->type_name("FILE");
+  auto* record = app.add_option("--record", o.record, "Record the pointer input to FILE")->type_name("FILE");
+  auto* replay = app.add_option("--replay", o.replay, "Replay the pointer input from FILE")
+                     ->type_name("FILE")
+                     ->check(Quiet(CLI::ExistingFile));
+  auto* autoplay = app.get_option("--autoplay");
+  app.add_flag("--json", o.json, "One JSON object per ended level and a summary on stdout");
+  app.add_option("--log-level", o.logLevel, "Least severe log level printed: info, warning, error or off")
+      ->type_name("L")
+      ->check(CLI::IsMember({"info", "warning", "error", "off"}));
+  // One pointer source at a time.
+  replay->excludes(record);
+  replay->excludes(autoplay);
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    std::ostringstream out, err;
+    const int code = app.exit(e, out, err);
+    result.out = out.str();
+    result.err = err.str();
+    // Help and version are a normal end; every other parse failure is a bad argument.
+    result.exitCode = code == static_cast<int>(CLI::ExitCodes::Success) ? 0 : kExitBadInput;
+    return result;
+  }
+  o.hasSeed = seed->count() > 0;
+  return result;
+}
+
+CommandLine ParseCommandLine(const std::vector<std::string>& args) {
+  std::vector<const char*> argv;
+  argv.reserve(args.size() + 1);
+  argv.push_back("bamboo-duel");
+  for (const std::string& a : args) argv.push_back(a.c_str());
+  return ParseCommandLine(static_cast<int>(argv.size()), argv.data());
+}
+
+std::filesystem::path DefaultDataDir() {
+  // A relative XDG_DATA_HOME is invalid and ignored, as the XDG rules ask.
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && std::filesystem::path(xdg).is_absolute())
+    return std::filesystem::path(xdg) / "bamboo-duel";
+  if (const char* home = std::getenv("HOME"); home && *home)
+    return std::filesystem::path(home) / ".local" / "share" / "bamboo-duel";
+  return std::filesystem::path("bamboo-duel-data");
+}
+
+std::filesystem::path ResolveDataDir(const Options& options) {
+  return options.dataDir.empty() ? DefaultDataDir() : std::filesystem::path(options.dataDir);
+}
+
+}  // namespace platform

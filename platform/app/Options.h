@@ -1,0 +1,50 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// The command line, parsed:
+//   bamboo-duel [--headless] [--autoplay] [--levels N] [--seed S] [--data-dir DIR] [--assets DIR]
+//               [--frames N] [--screenshot FILE] [--record FILE] [--replay FILE] [--json] [--log-level L]
+struct Options {
+  bool headless = false;    // no window: null renderer, simulated clock, scripted input
+  bool autoplay = false;    // a bot drives the player's pointer
+  int levels = 0;           // stop after this many ended levels; 0: no limit
+  int frames = 0;           // stop after this many frames; 0: no limit
+  bool hasSeed = false;     // --seed given
+  uint32_t seed = 0;        // seed of the shared Random generator
+  std::string dataDir;      // preferences and records; empty: DefaultDataDir()
+  std::string assets;       // the asset root; empty: the built-in one
+  std::string screenshot;   // PNG of the last frame
+  std::string record;       // pointer input recorded to this file
+  std::string replay;       // pointer input replayed from this file
+  bool json = false;        // JSON lines on stdout instead of text
+  std::string logLevel = "info";  // info, warning, error or off
+};
+
+// The outcome of parsing: either options to run with (exitCode < 0), or an exit with a status
+// and the text to print (--help: 0 and the help on stdout; a bad argument: 2 and the error on
+// stderr).
+struct CommandLine {
+  Options options;
+  int exitCode = -1;
+  std::string out, err;
+  bool ShouldExit() const { return exitCode >= 0; }
+};
+
+// Exit status for bad arguments and unloadable data.
+inline constexpr int kExitBadInput = 2;
+
+CommandLine ParseCommandLine(int argc, const char* const* argv);
+// `args` without the program name.
+CommandLine ParseCommandLine(const std::vector<std::string>& args);
+
+// $XDG_DATA_HOME/bamboo-duel (when absolute), else ~/.local/share/bamboo-duel, else ./bamboo-duel-data.
+std::filesystem::path DefaultDataDir();
+// options.dataDir, or DefaultDataDir() when it is empty.
+std::filesystem::path ResolveDataDir(const Options& options);
+
+}  // namespace platform

@@ -1,0 +1,296 @@
+#include "platform/app/WindowedDriver.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "platform/app/Application.h"
+#include "platform/app/PlayerLoop.h"
+#include "platform/app/SmokeScene.h"
+#include "platform/assets/AssetDatabase.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Log.h"
+#include "platform/core/Screen.h"
+#include "platform/core/Time.h"
+#include "platform/input/PointerEventData.h"
+#include "platform/input/PointerEventSystem.h"
+#include "platform/input/PointerTracker.h"
+#include "platform/render/gl/GlRenderBackend.h"
+#include "platform/scene/Scene.h"
+
+namespace platform {
+
+struct WindowedDriver::Impl {
+  std::filesystem::path assetRoot;
+  bool sdlStarted = false;
+  SDL_Window* window = nullptr;
+  SDL_GLContext context = nullptr;
+  std::unique_ptr<GlRenderBackend> renderer;
+  PointerTracker pointers;
+  bool quit = false;
+  bool paused = false;
+  bool mouseInside = false;
+  int windowW = 1, windowH = 1, drawW = 1, drawH = 1;
+
+  ~Impl() {
+    renderer.reset();  // its GL objects go while the context still exists
+    if (context) SDL_GL_DeleteContext(context);
+    if (window) SDL_DestroyWindow(window);
+    if (sdlStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+
+  void UpdateSize() {
+    SDL_GetWindowSize(window, &windowW, &windowH);
+    SDL_GL_GetDrawableSize(window, &drawW, &drawH);
+    windowW = std::max(windowW, 1);
+    windowH = std::max(windowH, 1);
+    Screen::SetSize(std::max(drawW, 1), std::max(drawH, 1));
+  }
+
+  void UpdateRefreshRate() {
+    SDL_DisplayMode mode{};
+    const int display = SDL_GetWindowDisplayIndex(window);
+    if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0)
+      Screen::SetRefreshRate({static_cast<uint32_t>(mode.refresh_rate), 1});
+    else
+      Screen::SetRefreshRate({0, 0});
+  }
+
+  // Window coordinates (top-left origin, y down) to screen pixels (bottom-left, y up), at the
+  // centre of the pixel under the mouse.
+  Vector2 MousePosition(int x, int y) const {
+    const float sx = static_cast<float>(drawW) / static_cast<float>(windowW);
+    const float sy = static_cast<float>(drawH) / static_cast<float>(windowH);
+    return {(static_cast<float>(x) + 0.5f) * sx, static_cast<float>(drawH) - (static_cast<float>(y) + 0.5f) * sy};
+  }
+  Vector2 FingerPosition(float x, float y) const {
+    return {x * static_cast<float>(drawW), (1.0f - y) * static_cast<float>(drawH)};
+  }
+  static int32_t FingerId(SDL_FingerID id) {
+    // Finger ids are small counters on every platform we run on; keep them clear of the mouse.
+    const auto narrow = static_cast<int32_t>(id);
+    return narrow == kMousePointerId ? INT32_MAX : narrow;
+  }
+
+  void ToggleFullscreen() {
+    const bool on = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    SDL_SetWindowFullscreen(window, on ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    UpdateSize();
+  }
+
+  void Handle(const SDL_Event& e) {
+    switch (e.type) {
+      case SDL_QUIT: quit = true; break;
+      case SDL_WINDOWEVENT:
+        switch (e.window.event) {
+          case SDL_WINDOWEVENT_SIZE_CHANGED: UpdateSize(); break;
+          case SDL_WINDOWEVENT_MINIMIZED: paused = true; break;
+          case SDL_WINDOWEVENT_RESTORED:
+          case SDL_WINDOWEVENT_MAXIMIZED:
+          case SDL_WINDOWEVENT_SHOWN: paused = false; break;
+          case SDL_WINDOWEVENT_MOVED:
+          case SDL_WINDOWEVENT_DISPLAY_CHANGED: UpdateRefreshRate(); break;
+          case SDL_WINDOWEVENT_ENTER: {
+            int x = 0, y = 0;
+            SDL_GetMouseState(&x, &y);
+            mouseInside = true;
+            pointers.Enter(kMousePointerId, MousePosition(x, y));
+            break;
+          }
+          case SDL_WINDOWEVENT_LEAVE:
+            mouseInside = false;
+            pointers.Leave(kMousePointerId);
+            break;
+          // A press whose release we will never see must not stay held.
+          case SDL_WINDOWEVENT_FOCUS_LOST: pointers.ReleaseAll(); break;
+          default: break;
+        }
+        break;
+      case SDL_KEYDOWN:
+        if (e.key.repeat) break;
+        if (e.key.keysym.sym == SDLK_F11 ||
+            (e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT) != 0))
+          ToggleFullscreen();
+        break;
+      case SDL_MOUSEMOTION:
+        if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+        pointers.Move(kMousePointerId, MousePosition(e.motion.x, e.motion.y));
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+        pointers.Down(kMousePointerId, MousePosition(e.button.x, e.button.y));
+        break;
+      case SDL_MOUSEBUTTONUP:
+        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+        pointers.Up(kMousePointerId, MousePosition(e.button.x, e.button.y));
+        if (!mouseInside) pointers.Leave(kMousePointerId);
+        break;
+      case SDL_FINGERDOWN:
+        pointers.Down(FingerId(e.tfinger.fingerId), FingerPosition(e.tfinger.x, e.tfinger.y));
+        break;
+      case SDL_FINGERMOTION:
+        pointers.Move(FingerId(e.tfinger.fingerId), FingerPosition(e.tfinger.x, e.tfinger.y));
+        break;
+      case SDL_FINGERUP:
+        pointers.Up(FingerId(e.tfinger.fingerId), FingerPosition(e.tfinger.x, e.tfinger.y));
+        pointers.Leave(FingerId(e.tfinger.fingerId));
+        break;
+      default: break;
+    }
+  }
+};
+
+WindowedDriver::WindowedDriver(PlayerLoop& loop, std::filesystem::path assetRoot)
+    : impl_(std::make_unique<Impl>()), loop_(loop) {
+  impl_->assetRoot = std::move(assetRoot);
+}
+
+WindowedDriver::~WindowedDriver() = default;
+
+bool WindowedDriver::Open(const WindowSettings& settings, std::string& error) {
+  Impl& w = *impl_;
+  // Touch and mouse each arrive once, as themselves.
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    error = std::string("SDL video cannot start: ") + SDL_GetError();
+    return false;
+  }
+  w.sdlStarted = true;
+  Log::Info(std::string("video driver: ") + SDL_GetCurrentVideoDriver());
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  w.window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, settings.width,
+                              settings.height, flags);
+  if (!w.window) {
+    error = std::string("the window cannot be made: ") + SDL_GetError();
+    return false;
+  }
+  w.context = SDL_GL_CreateContext(w.window);
+  if (!w.context) {
+    error = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
+    return false;
+  }
+  SDL_GL_MakeCurrent(w.window, w.context);
+  if (SDL_GL_SetSwapInterval(settings.vsync ? 1 : 0) != 0 && settings.vsync)
+    Log::Info("vsync is not available; the frame limiter paces alone");
+  Log::Info(std::string("OpenGL: ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) + ", " +
+            reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+  try {
+    w.renderer = std::make_unique<GlRenderBackend>(w.assetRoot);
+  } catch (const std::exception& e) {
+    error = e.what();
+    return false;
+  }
+  w.UpdateSize();
+  w.UpdateRefreshRate();
+  {
+    int x = 0, y = 0;
+    SDL_Window* focus = SDL_GetMouseFocus();
+    SDL_GetMouseState(&x, &y);
+    w.mouseInside = focus == w.window;
+    if (w.mouseInside) w.pointers.Enter(kMousePointerId, w.MousePosition(x, y));
+  }
+  loop_.AddInputStep([this] {
+    loop_.scene().Extension<PointerEventSystem>().Process(impl_->pointers.TakeFrame());
+  });
+  loop_.AddOutputStep([this] { impl_->renderer->Render(loop_.scene()); });
+  return true;
+}
+
+bool WindowedDriver::Run(int64_t maxFrames, const std::filesystem::path& screenshot, std::string& error) {
+  Impl& w = *impl_;
+  if (!w.renderer) {
+    error = "the window is not open";
+    return false;
+  }
+  const int64_t shotFrame = screenshot.empty() ? 0 : (maxFrames > 0 ? maxFrames : 1);
+  if (shotFrame > 0) maxFrames = shotFrame;
+  const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
+  auto now = [&] { return static_cast<double>(SDL_GetPerformanceCounter()) / ticksPerSecond; };
+  Application::ResetQuit();
+  bool ok = true;
+  double last = now();
+  int64_t ran = 0;
+  while (!w.quit && !Application::QuitRequested() && (maxFrames <= 0 || ran < maxFrames)) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) w.Handle(e);
+    if (w.quit) break;
+    if (w.paused) {
+      // Minimised: sleep on the event queue; the time away is not a frame.
+      if (SDL_WaitEventTimeout(&e, 250)) w.Handle(e);
+      last = now();
+      continue;
+    }
+    const double frameStart = now();
+    const double dt = std::clamp(frameStart - last, 0.0, kMaxFrameSeconds);
+    last = frameStart;
+    loop_.Frame(dt);
+    ++ran;
+    ++frames_;
+    if (ran == shotFrame) {
+      std::vector<uint8_t> rgba;
+      int width = 0, height = 0;
+      w.renderer->ReadPixels(rgba, width, height);
+      ok = WritePng(screenshot, rgba, width, height, error);
+      if (ok) Log::Info("screenshot of frame " + std::to_string(ran) + " written to " + screenshot.string());
+    }
+    SDL_GL_SwapWindow(w.window);
+    // Frame limiter: sleep most of what is left of the frame, then yield to the deadline.
+    const double period = 1.0 / static_cast<double>(std::max(1, Screen::targetFrameRate()));
+    const double deadline = frameStart + period;
+    for (double left = deadline - now(); left > 0; left = deadline - now()) {
+      if (left > 0.002)
+        SDL_Delay(static_cast<Uint32>((left - 0.001) * 1000.0));
+      else
+        SDL_Delay(0);
+    }
+  }
+  return ok;
+}
+
+std::string WindowedDriver::VideoDriver() const {
+  const char* name = impl_->sdlStarted ? SDL_GetCurrentVideoDriver() : nullptr;
+  return name ? name : "";
+}
+
+void WindowedDriver::SetFullscreen(bool fullscreen) {
+  if (impl_->window && fullscreen != IsFullscreen()) impl_->ToggleFullscreen();
+}
+
+bool WindowedDriver::IsFullscreen() const {
+  return impl_->window && (SDL_GetWindowFlags(impl_->window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
+GlRenderBackend& WindowedDriver::Renderer() { return *impl_->renderer; }
+PointerTracker& WindowedDriver::Pointers() { return impl_->pointers; }
+
+int RunWindowed(RunContext& context) {
+  Clock::UseReal();
+  WindowedDriver driver(context.loop, AssetDatabase::Root());
+  std::string error;
+  if (!driver.Open(WindowSettings{}, error)) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return 1;
+  }
+  const BootFunction boot = GameBoot() ? GameBoot() : &BootSmokeScene;
+  if (!boot(context, error)) {
+    std::fprintf(stderr, "%s\n", error.empty() ? "the game could not start" : error.c_str());
+    return kExitBadInput;
+  }
+  if (!driver.Run(context.options.frames, context.options.screenshot, error)) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace platform

@@ -1,0 +1,74 @@
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+namespace {
+
+struct Result {
+  int status = -1;
+  std::string out;
+};
+
+// Runs the real executable; stderr is dropped unless `withStderr`.
+Result RunGame(const std::string& args, bool withStderr = false) {
+  const std::string cmd =
+      std::string("'") + BAMBOO_EXECUTABLE + "' " + args + (withStderr ? " 2>&1" : " 2>/dev/null");
+  Result r;
+  FILE* pipe = popen(cmd.c_str(), "r");
+  if (!pipe) return r;
+  std::array<char, 4096> buf{};
+  size_t n;
+  while ((n = fread(buf.data(), 1, buf.size(), pipe)) > 0) r.out.append(buf.data(), n);
+  const int raw = pclose(pipe);
+  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  return r;
+}
+
+TEST(Executable, HeadlessSmokeRunPrintsOneJsonSummaryAndRepeatsWithTheSameSeed) {
+  const Result a = RunGame("--headless --json --seed 11 --log-level off");
+  ASSERT_EQ(a.status, 0) << a.out;
+  ASSERT_EQ(std::count(a.out.begin(), a.out.end(), '\n'), 1) << a.out;  // exactly one line on stdout
+  auto j = nlohmann::json::parse(a.out);
+  EXPECT_EQ(j["summary"], true);
+  EXPECT_EQ(j["seed"], 11);
+  EXPECT_EQ(j["levels"], 0);
+  EXPECT_EQ(j["scene"], "smoke");
+  EXPECT_EQ(j["smoke"]["routineDone"], true);  // the routine ended the run by itself
+  EXPECT_EQ(j["smoke"]["renderers"], 1);
+  EXPECT_EQ(j["smoke"]["hasCamera"], true);
+  EXPECT_GT(j["smoke"]["peakParticles"].get<int>(), 0);
+  EXPECT_EQ(j["frames"].get<int>(), j["smoke"]["framesRendered"].get<int>());
+  EXPECT_NEAR(j["simulatedSeconds"].get<double>(), j["frames"].get<double>() / 60.0, 1e-9);
+
+  auto b = nlohmann::json::parse(RunGame("--headless --json --seed 11 --log-level off").out);
+  j.erase("wallSeconds");
+  b.erase("wallSeconds");
+  EXPECT_EQ(j, b);
+}
+
+TEST(Executable, FramesLimitStopsTheRun) {
+  const Result r = RunGame("--headless --json --frames 10 --seed 1 --log-level off");
+  ASSERT_EQ(r.status, 0);
+  auto j = nlohmann::json::parse(r.out);
+  EXPECT_EQ(j["frames"], 10);
+  EXPECT_EQ(j["smoke"]["routineDone"], false);
+}
+
+TEST(Executable, BadArgumentsExitWith2AndTheError) {
+  const Result bad = RunGame("--headless --levels 0", true);
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_NE(bad.out.find("--levels"), std::string::npos) << bad.out;
+  const Result shot = RunGame("--headless --screenshot out.png", true);
+  EXPECT_EQ(shot.status, 2);
+  EXPECT_NE(shot.out.find("--screenshot"), std::string::npos) << shot.out;
+  const Result help = RunGame("--help");
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("--replay"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include "platform/app/Application.h"
+#include "platform/app/HeadlessDriver.h"
+#include "platform/app/PlayerLoop.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Screen.h"
+#include "platform/core/Time.h"
+#include "platform/render/null/NullRenderBackend.h"
+#include "platform/scene/Scene.h"
+
+namespace platform {
+namespace {
+
+// Records what each frame saw; optionally changes the frame rate or quits at a given frame.
+class Probe : public Component {
+ public:
+  std::vector<float> frameTimes;
+  std::vector<int64_t> clockMillis;
+  int physicsTicks = 0;
+  int quitAtFrame = -1;
+  int setRateAtFrame = -1, rate = 0;
+
+ protected:
+  void OnPhysicsTick() override { ++physicsTicks; }
+  void OnFrame() override {
+    frameTimes.push_back(Time::unscaledDeltaTime());
+    const DateTime now = Clock::Now();
+    clockMillis.push_back(now.unixSeconds * 1000 + now.millisecond);
+    if (Time::frameCount() == setRateAtFrame) Screen::SetTargetFrameRate(rate);
+    if (Time::frameCount() == quitAtFrame) Application::Quit();
+  }
+};
+
+class HeadlessDriverTest : public ::testing::Test {
+ protected:
+  HeadlessDriverTest() {
+    TimeControl::Reset();
+    Screen::Reset();
+  }
+  ~HeadlessDriverTest() override {
+    Clock::UseReal();
+    Screen::Reset();
+  }
+  Scene scene;
+  PlayerLoop loop{scene};
+  Probe& probe = scene.CreateObject("Probe").AddComponent<Probe>();
+};
+
+TEST_F(HeadlessDriverTest, RunsExactlyNFramesOnSimulatedTime) {
+  NullRenderBackend backend;
+  HeadlessDriver driver(loop, &backend, 1000);
+  EXPECT_TRUE(Clock::IsSimulated());
+  EXPECT_EQ(driver.Run(120), 120);
+  EXPECT_EQ(Time::frameCount(), 120);
+  EXPECT_EQ(backend.FramesRendered(), 120);
+  ASSERT_EQ(probe.frameTimes.size(), 120u);
+  for (float dt : probe.frameTimes) EXPECT_EQ(dt, static_cast<float>(1.0 / 60.0));
+  EXPECT_EQ(driver.SimulatedSeconds(), 2.0);  // exact, no drift from summing 1/60
+  // The clock moves by one frame before each frame: frame k sees start + k/60 s.
+  EXPECT_EQ(probe.clockMillis.front(), 1000 * 1000 + 16);
+  EXPECT_EQ(Clock::Now().unixSeconds, 1002);
+  EXPECT_EQ(Clock::Now().millisecond, 0);
+  EXPECT_EQ(probe.physicsTicks, 100);  // 2 s of 0.02 s ticks
+  EXPECT_EQ(driver.Run(30), 30);       // a second call goes on from there
+  EXPECT_EQ(driver.FramesRun(), 150);
+  EXPECT_EQ(driver.SimulatedSeconds(), 2.5);
+}
+
+TEST_F(HeadlessDriverTest, FrameTimeFollowsTheTargetFrameRateSetByTheGame) {
+  probe.setRateAtFrame = 3;
+  probe.rate = 30;
+  HeadlessDriver driver(loop);
+  driver.Run(6);
+  ASSERT_EQ(probe.frameTimes.size(), 6u);
+  EXPECT_EQ(probe.frameTimes[2], static_cast<float>(1.0 / 60.0));
+  EXPECT_EQ(probe.frameTimes[3], static_cast<float>(1.0 / 30.0));  // from the next frame on
+  EXPECT_NEAR(driver.SimulatedSeconds(), 3.0 / 60.0 + 3.0 / 30.0, 1e-12);
+}
+
+TEST_F(HeadlessDriverTest, AQuitRequestEndsTheRunAfterThatFrame) {
+  probe.quitAtFrame = 5;
+  HeadlessDriver driver(loop);
+  EXPECT_EQ(driver.Run(0), 5);  // 0: no frame limit
+  EXPECT_EQ(Time::frameCount(), 5);
+  EXPECT_TRUE(Application::QuitRequested());
+  probe.quitAtFrame = -1;
+  EXPECT_EQ(driver.Run(2), 2);  // a new run starts without the old request
+}
+
+}  // namespace
+}  // namespace platform

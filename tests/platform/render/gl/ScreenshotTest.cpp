@@ -1,0 +1,283 @@
+#include <gtest/gtest.h>
+#include <stb_image.h>
+#include <stb_image_write.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "platform/app/PlayerLoop.h"
+#include "platform/app/WindowedDriver.h"
+#include "platform/core/Screen.h"
+#include "platform/core/Time.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/PostProcessVolume.h"
+#include "platform/render/PropertyId.h"
+#include "platform/render/gl/GlRenderBackend.h"
+#include "platform/render/ui/Image.h"
+#include "platform/scene/Scene.h"
+
+using namespace platform;
+
+namespace {
+
+// The driver this run must use: offscreen unless the Xvfb run asks for x11.
+std::string ExpectedDriver() {
+  const char* want = std::getenv("BAMBOO_TEST_VIDEO_DRIVER");
+  return want && *want ? want : "offscreen";
+}
+
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgba;  // top row first
+  std::string driver;
+  // Pixel at screen position (x, y): origin bottom-left, y up, like every screen position here.
+  const uint8_t* At(int x, int y) const {
+    return &rgba[(static_cast<size_t>(height - 1 - y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4];
+  }
+};
+
+// A closed n-sided cylinder of radius r and height h around the y axis, centred on the origin.
+std::shared_ptr<Mesh> Cylinder(int sides, float r, float h) {
+  std::vector<Vector3> v;
+  std::vector<int32_t> t;
+  for (int i = 0; i < sides; ++i) {
+    const float a0 = 2 * std::numbers::pi_v<float> * static_cast<float>(i) / static_cast<float>(sides);
+    const float a1 = 2 * std::numbers::pi_v<float> * static_cast<float>(i + 1) / static_cast<float>(sides);
+    const Vector3 p0{r * std::cos(a0), 0, r * std::sin(a0)}, p1{r * std::cos(a1), 0, r * std::sin(a1)};
+    const Vector3 up{0, h / 2, 0};
+    const auto b = static_cast<int32_t>(v.size());
+    v.insert(v.end(), {p0 - up, p1 - up, p1 + up, p0 + up, up, -up});
+    t.insert(t.end(), {b, b + 2, b + 1, b, b + 3, b + 2, b + 3, b + 4, b + 2, b, b + 1, b + 5});
+  }
+  auto mesh = std::make_shared<Mesh>();
+  mesh->SetVertices(std::move(v));
+  mesh->SetTriangles(std::move(t));
+  return mesh;
+}
+
+class ScreenshotTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (ExpectedDriver() == "offscreen") setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    dir_ = std::filesystem::temp_directory_path() /
+           ("bamboo-gl-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(dir_ / "UI");
+    TimeControl::Reset();
+    Screen::Reset();
+  }
+  void TearDown() override {
+    std::filesystem::remove_all(dir_);
+    Screen::Reset();
+    TimeControl::Reset();
+  }
+
+  // Opens a 320 × 480 window, lets `build` fill the scene, and returns frame `frames`.
+  Picture Shoot(const std::function<void(Scene&)>& build, int frames = 2,
+                const std::function<void(GlRenderBackend&)>& tune = {}) {
+    Picture pic;
+    Scene scene;
+    PlayerLoop loop(scene);
+    WindowedDriver driver(loop, dir_);
+    WindowSettings settings;
+    settings.width = 320;
+    settings.height = 480;
+    settings.vsync = false;
+    std::string error;
+    if (!driver.Open(settings, error)) {
+      ADD_FAILURE() << error;
+      return pic;
+    }
+    pic.driver = driver.VideoDriver();
+    if (tune) tune(driver.Renderer());
+    build(scene);
+    const auto file = dir_ / "shot.png";
+    if (!driver.Run(frames, file, error)) {
+      ADD_FAILURE() << error;
+      return pic;
+    }
+    EXPECT_EQ(driver.FramesRun(), frames);
+    int channels = 0;
+    unsigned char* data = stbi_load(file.string().c_str(), &pic.width, &pic.height, &channels, 4);
+    if (!data) {
+      ADD_FAILURE() << "cannot read " << file;
+      return pic;
+    }
+    pic.rgba.assign(data, data + static_cast<size_t>(pic.width) * static_cast<size_t>(pic.height) * 4);
+    stbi_image_free(data);
+    return pic;
+  }
+
+  static Camera& AddCamera(Scene& scene, Color background) {
+    SceneObject& o = scene.CreateObject("Main Camera");
+    o.transform().SetPosition({0, 0, -6});
+    Camera& c = o.AddComponent<Camera>();
+    c.isMain = true;
+    c.fieldOfView = 50;
+    c.backgroundColor = background;
+    return c;
+  }
+  static MeshRenderer& AddCylinder(Scene& scene, Vector3 at, Color color) {
+    SceneObject& o = scene.CreateObject("Cylinder");
+    o.transform().SetPosition(at);
+    o.AddComponent<MeshFilter>().SetMesh(Cylinder(24, 0.6f, 2.4f));
+    auto material = std::make_shared<Material>("Lit");
+    material->SetColor(Shader::PropertyToID("_BaseColor"), color);
+    auto& r = o.AddComponent<MeshRenderer>();
+    r.SetMaterial(material);
+    return r;
+  }
+  static void ColouredCylinders(Scene& scene) {
+    AddCamera(scene, Color(0.1f, 0.1f, 0.1f));
+    AddCylinder(scene, {-1.5f, 0, 0}, Color(0.9f, 0.15f, 0.1f));
+    AddCylinder(scene, {0, 0, 0}, Color(0.15f, 0.8f, 0.2f));
+    AddCylinder(scene, {1.5f, 0, 0}, Color(0.1f, 0.25f, 0.9f));
+  }
+  // Where the main camera shows a world point, in screen pixels.
+  static Vector2 Project(Scene& scene, Vector3 world) {
+    const Camera& c = *Camera::Main(scene);
+    const Vector3 ndc = (c.ProjectionMatrix() * c.WorldToCameraMatrix()).MultiplyPoint(world);
+    return {(ndc.x + 1) * 0.5f * static_cast<float>(Screen::width()), (ndc.y + 1) * 0.5f * static_cast<float>(Screen::height())};
+  }
+
+  std::filesystem::path dir_;
+};
+
+// Unlit, so a colour in the picture is exactly the material's: ambient 1, no directional light.
+void Unlit(GlRenderBackend& r) {
+  r.lighting.ambient = Color(1, 1, 1);
+  r.lighting.color = Color(0, 0, 0);
+}
+
+TEST_F(ScreenshotTest, ColouredCylindersStandWhereTheCameraSeesThem) {
+  std::vector<Vector2> centres;
+  Picture pic = Shoot([&](Scene& scene) {
+    ColouredCylinders(scene);
+    for (float x : {-1.5f, 0.0f, 1.5f}) centres.push_back(Project(scene, {x, 0, -0.6f}));
+  });
+  ASSERT_FALSE(pic.rgba.empty());
+  EXPECT_EQ(pic.driver, ExpectedDriver());
+  EXPECT_EQ(pic.width, 320);
+  EXPECT_EQ(pic.height, 480);
+  // World x to the right is screen x to the right: red left, blue right.
+  EXPECT_LT(centres[0].x, centres[1].x);
+  EXPECT_LT(centres[1].x, centres[2].x);
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    const uint8_t* p = pic.At(static_cast<int>(centres[static_cast<size_t>(i)].x), static_cast<int>(centres[static_cast<size_t>(i)].y));
+    const int dominant = p[i], other1 = p[(i + 1) % 3], other2 = p[(i + 2) % 3];
+    EXPECT_GT(dominant, other1 + 60) << int(p[0]) << "," << int(p[1]) << "," << int(p[2]);
+    EXPECT_GT(dominant, other2 + 60) << int(p[0]) << "," << int(p[1]) << "," << int(p[2]);
+  }
+  // Background in the corners: 0.1 × 255.
+  for (auto [x, y] : {std::pair{2, 2}, {317, 477}}) {
+    const uint8_t* p = pic.At(x, y);
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(p[c], 26, 1);
+    EXPECT_EQ(p[3], 255);
+  }
+}
+
+TEST_F(ScreenshotTest, SaturationMinus100GivesGreyPixels) {
+  Vector2 red{};
+  Picture pic = Shoot([&](Scene& scene) {
+    ColouredCylinders(scene);
+    red = Project(scene, {-1.5f, 0, -0.6f});
+    SceneObject& v = scene.CreateObject("Global Volume");
+    auto profile = std::make_shared<VolumeProfile>();
+    auto& ca = profile->Add<ColorAdjustments>();
+    ca.saturation.overrideState = true;
+    ca.saturation.SetValue(-100);
+    v.AddComponent<PostProcessVolume>().SetSharedProfile(profile);
+  });
+  ASSERT_FALSE(pic.rgba.empty());
+  int coloured = 0;
+  for (size_t i = 0; i < pic.rgba.size(); i += 4) {
+    const int r = pic.rgba[i], g = pic.rgba[i + 1], b = pic.rgba[i + 2];
+    if (std::abs(r - g) > 1 || std::abs(g - b) > 1) ++coloured;
+  }
+  EXPECT_EQ(coloured, 0);
+  // The cylinder is still there, as its luminance, not the background's.
+  const uint8_t* p = pic.At(static_cast<int>(red.x), static_cast<int>(red.y));
+  EXPECT_GT(std::abs(int(p[0]) - 26), 10);
+}
+
+TEST_F(ScreenshotTest, OverlayImageAtHalfScaleCoversHalfItsSizeAboutItsCentre) {
+  // A sprite of our own: opaque magenta, 64 × 64.
+  std::vector<uint8_t> sprite(64 * 64 * 4);
+  for (size_t i = 0; i < sprite.size(); i += 4) {
+    sprite[i] = 255;
+    sprite[i + 1] = 0;
+    sprite[i + 2] = 255;
+    sprite[i + 3] = 255;
+  }
+  ASSERT_TRUE(stbi_write_png((dir_ / "UI" / "Square.png").string().c_str(), 64, 64, 4, sprite.data(), 64 * 4));
+  Picture pic = Shoot([&](Scene& scene) {
+    AddCamera(scene, Color(0, 0, 0));
+    SceneObject& o = scene.CreateObject("Overlay");
+    auto& img = o.AddComponent<ui::Image>();
+    img.sprite = "UI/Square";
+    img.size = {200, 200};
+    o.transform().SetLocalScale({0.5f, 0.5f, 0.5f});
+    SceneObject& hidden = scene.CreateObject("Hidden");
+    auto& off = hidden.AddComponent<ui::Image>();
+    off.anchor = {0, 0};
+    off.pivot = {0, 0};
+    off.SetEnabled(false);
+  });
+  ASSERT_FALSE(pic.rgba.empty());
+  // The screen centre is (160, 240); the half-scale image spans 110..210 × 190..290.
+  auto isMagenta = [&](int x, int y) {
+    const uint8_t* p = pic.At(x, y);
+    return p[0] > 250 && p[1] < 5 && p[2] > 250;
+  };
+  EXPECT_TRUE(isMagenta(160, 240));
+  EXPECT_TRUE(isMagenta(112, 192));
+  EXPECT_TRUE(isMagenta(207, 287));
+  EXPECT_FALSE(isMagenta(107, 240));
+  EXPECT_FALSE(isMagenta(213, 240));
+  EXPECT_FALSE(isMagenta(160, 187));
+  EXPECT_FALSE(isMagenta(160, 293));
+  const uint8_t* corner = pic.At(2, 2);  // where the disabled image would be
+  EXPECT_EQ(corner[0] + corner[1] + corner[2], 0);
+}
+
+TEST_F(ScreenshotTest, AlphaOfOneTenthLetsTheBackgroundThrough) {
+  Vector2 left{}, right{};
+  Picture pic = Shoot(
+      [&](Scene& scene) {
+        AddCamera(scene, Color(0, 0, 1));
+        const int alpha = Shader::PropertyToID("_Alpha");
+        // Same white material on both; the right one is faded through its property block.
+        MeshRenderer& a = AddCylinder(scene, {-1, 0, 0}, Color(1, 1, 1));
+        a.GetMaterial()->SetFloat(alpha, 1.0f);
+        MeshRenderer& b = AddCylinder(scene, {1, 0, 0}, Color(1, 1, 1));
+        b.SetMaterial(a.GetMaterial());
+        MaterialPropertyBlock block;
+        b.GetPropertyBlock(block);
+        block.SetFloat(alpha, 0.1f);
+        b.SetPropertyBlock(block);
+        left = Project(scene, {-1, 0, -0.6f});
+        right = Project(scene, {1, 0, -0.6f});
+      },
+      2, Unlit);
+  ASSERT_FALSE(pic.rgba.empty());
+  const uint8_t* opaque = pic.At(static_cast<int>(left.x), static_cast<int>(left.y));
+  EXPECT_EQ(opaque[0], 255);
+  EXPECT_EQ(opaque[1], 255);
+  EXPECT_EQ(opaque[2], 255);
+  // 0.1 × white + 0.9 × blue: only the nearest surface of the cylinder is blended.
+  const uint8_t* faded = pic.At(static_cast<int>(right.x), static_cast<int>(right.y));
+  EXPECT_EQ(faded[2], 255);
+  EXPECT_NEAR(faded[0], 0.1f * 255, 1.0f);
+  EXPECT_EQ(faded[0], faded[1]);
+}
+
+}  // namespace
