@@ -4,6 +4,7 @@
 #include <openssl/ssl.h>
 #include <openssl/x509_vfy.h>
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <condition_variable>
@@ -17,6 +18,14 @@ namespace platform {
 namespace {
 
 constexpr size_t kMaxBodyKept = 64 * 1024;
+
+// Scheme and authority of a URL, lower-cased enough for grouping ("https://127.0.0.1:4443").
+std::string OriginOf(const std::string& url) {
+  size_t start = url.find("://");
+  start = start == std::string::npos ? 0 : start + 3;
+  size_t end = url.find_first_of("/?#", start);
+  return url.substr(0, end);
+}
 
 void GlobalInit() {
   static std::once_flag once;
@@ -35,6 +44,7 @@ struct Transfer {
   curl_slist* headers = nullptr;
   char errorBuffer[CURL_ERROR_SIZE] = {};
   std::string caFile;
+  std::string origin;  // "https://host:port": requests with the same one are kept in order
 
   ~Transfer() {
     if (headers) curl_slist_free_all(headers);
@@ -77,8 +87,6 @@ struct HttpClient::Impl {
   explicit Impl(const Options& o) : options(o) {
     GlobalInit();
     multi = curl_multi_init();
-    if (options.maxConnectionsPerHost > 0)
-      curl_multi_setopt(multi, CURLMOPT_MAX_HOST_CONNECTIONS, options.maxConnectionsPerHost);
     worker = std::thread([this] { Run(); });
   }
 
@@ -145,21 +153,40 @@ struct HttpClient::Impl {
   }
 
   // The worker: adds submitted transfers, drives them, hands finished ones back.
+  // Moves what may start now from `waiting` to `running`: everything, or with orderedPerHost
+  // the oldest request of each origin that has none running.
+  void StartReady(std::deque<std::unique_ptr<Transfer>>& waiting, std::vector<std::unique_ptr<Transfer>>& running) {
+    std::vector<std::string> busy;
+    if (options.orderedPerHost)
+      for (const auto& t : running) busy.push_back(t->origin);
+    for (auto it = waiting.begin(); it != waiting.end();) {
+      Transfer& t = **it;
+      if (options.orderedPerHost && std::find(busy.begin(), busy.end(), t.origin) != busy.end()) {
+        ++it;
+        continue;
+      }
+      busy.push_back(t.origin);
+      Configure(t);
+      curl_multi_add_handle(multi, t.easy);
+      running.push_back(std::move(*it));
+      it = waiting.erase(it);
+    }
+  }
+
   void Run() {
+    std::deque<std::unique_ptr<Transfer>> waiting;
     std::vector<std::unique_ptr<Transfer>> running;
     for (;;) {
       {
         std::lock_guard lock(mutex);
         if (abortAll) break;
         while (!submitted.empty()) {
-          auto t = std::move(submitted.front());
+          waiting.push_back(std::move(submitted.front()));
           submitted.pop_front();
-          Configure(*t);
-          curl_multi_add_handle(multi, t->easy);
-          running.push_back(std::move(t));
         }
-        if (stopping && running.empty()) break;
+        if (stopping && running.empty() && waiting.empty()) break;
       }
+      StartReady(waiting, running);
       int stillRunning = 0;
       curl_multi_perform(multi, &stillRunning);
       int queued = 0;
@@ -178,6 +205,7 @@ struct HttpClient::Impl {
           break;
         }
         finishedSignal.notify_all();
+        StartReady(waiting, running);
       }
       curl_multi_poll(multi, nullptr, 0, 200, nullptr);
     }
@@ -210,6 +238,7 @@ bool HttpClient::Send(HttpRequest request, Handler onComplete) {
     auto t = std::make_unique<Transfer>();
     t->request = std::move(request);
     t->handler = std::move(onComplete);
+    t->origin = OriginOf(t->request.url);
     impl_->submitted.push_back(std::move(t));
     impl_->inFlight.fetch_add(1);
   }

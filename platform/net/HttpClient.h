@@ -29,9 +29,9 @@ class HttpClient {
  public:
   struct Options {
     int maxInFlight = 16;                           // beyond it Send fails at once
-    // Requests to one host share this many connections. With 1 they go one after another, so
-    // the server sees them in the order they were sent (analytics events keep their order).
-    long maxConnectionsPerHost = 1;
+    // Requests to one host go one after another, so the server sees them in the order they were
+    // sent (analytics events keep their order). False: all at once.
+    bool orderedPerHost = true;
     std::chrono::milliseconds connectTimeout{10000};  // TCP + TLS handshake
     std::chrono::milliseconds totalTimeout{30000};    // whole transfer
     std::chrono::milliseconds exitGrace{2000};        // what in-flight requests get at destruction

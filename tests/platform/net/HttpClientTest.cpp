@@ -176,6 +176,7 @@ TEST(HttpClient, BeyondTheBoundARequestFailsAtOnceWithALoggedError) {
   server.SetHold(true);
   HttpClient::Options o = TrustingOptions(server);
   o.maxInFlight = 2;
+  o.orderedPerHost = false;  // both reach the server at once
   HttpClient client(o);
   LogCapture log;
   int done = 0;

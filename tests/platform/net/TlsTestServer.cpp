@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <openssl/err.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
@@ -197,6 +198,8 @@ void TlsTestServer::AcceptLoop() {
     if (poll(&p, 1, 20) <= 0) continue;
     int fd = accept(listenFd_, nullptr, nullptr);
     if (fd < 0) continue;
+    int one = 1;  // no Nagle: handshake records would otherwise wait for delayed ACKs
+    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
     std::lock_guard lock(mutex_);
     ++open_;
     connections_.emplace_back([this, fd] { Serve(fd); });
