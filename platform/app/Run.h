@@ -31,7 +31,9 @@ using BootFunction = bool (*)(RunContext& context, std::string& error);
 
 // The game's boot. Until the game registers one, the application runs its own smoke scene.
 // The game's boot library (CMake target `bamboo_game_boot`) defines BambooRegisterGame(), which
-// registers the game's components and calls SetGameBoot; main calls it when that target exists.
+// registers the game's components (and those of the platform libraries it uses beyond render:
+// RegisterPhysicsComponents(), RegisterInputComponents(), RegisterAudioAssets(), ...) and calls
+// SetGameBoot; main calls it, after the render registrations, when that target exists.
 void SetGameBoot(BootFunction boot);
 BootFunction GameBoot();
 
