@@ -3,6 +3,7 @@
 #include <cxxabi.h>
 
 #include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <fstream>
@@ -258,7 +259,7 @@ struct Database {
   std::shared_ptr<Asset> LoadNow(std::type_index requested, std::string_view pathView, std::string& error) {
     std::string path(pathView);
     if (std::string why = CheckAssetPath(path); !why.empty()) {
-      error = "asset path \"" + path + "\" refused: " + why;
+      error = "asset path \"" + PrintablePath(path) + "\" refused: " + why;
       return nullptr;
     }
     const bool anyType = requested == std::type_index(typeid(Asset));
@@ -288,6 +289,20 @@ Database& Db() {
 }
 
 }  // namespace
+
+std::string PrintablePath(std::string_view path) {
+  std::string out;
+  for (char c : path) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\x%02x", static_cast<unsigned>(static_cast<unsigned char>(c)));
+      out += buf;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
 
 std::string CheckAssetPath(std::string_view path) {
   if (path.empty()) return "empty path";
@@ -341,7 +356,7 @@ std::shared_ptr<detail::LoadState> AssetDatabase::LoadAsync(std::type_index type
     return state;
   };
   if (std::string why = CheckAssetPath(path); !why.empty()) {
-    error = "asset path \"" + path + "\" refused: " + why;
+    error = "asset path \"" + PrintablePath(path) + "\" refused: " + why;
     return fail();
   }
   const bool anyType = type == std::type_index(typeid(Asset));
@@ -388,14 +403,10 @@ bool AssetDatabase::Exists(std::type_index type, std::string_view path) {
 }
 
 void AssetDatabase::Unload(std::string_view path) {
-  auto& cache = Db().cache;
-  for (auto it = cache.begin(); it != cache.end();) {
-    if (it->first.second == path) {
-      it = cache.erase(it);
-    } else {
-      ++it;
-    }
-  }
+  // The weak half stays: while someone still holds the asset, a new Load hands out that one
+  // rather than a second copy.
+  for (auto& [key, e] : Db().cache)
+    if (key.second == path) e.strong.reset();
 }
 
 std::shared_ptr<AsyncOperation> AssetDatabase::ReleaseUnused() {
@@ -433,8 +444,9 @@ void AssetDatabase::Update() {
         if (!e.strong && e.weak.expired()) {
           it = db.cache.erase(it);
         } else if (e.strong && e.strong.use_count() == 1) {
-          it = db.cache.erase(it);
+          e.strong.reset();  // frees it; the expired entry goes on the next pass
           dropped = true;
+          ++it;
         } else {
           ++it;
         }

@@ -146,5 +146,7 @@ class AssetDatabase {
 
 // Checks an asset path; returns an empty string when it is fine, else the reason it is refused.
 std::string CheckAssetPath(std::string_view path);
+// The path for messages: control characters as \xNN.
+std::string PrintablePath(std::string_view path);
 
 }  // namespace platform

@@ -55,7 +55,9 @@ bool FieldReader::ReadRotation(const Json& j, Quaternion& out) {
   }
   const float len = std::sqrt(q[0] * q[0] + q[1] * q[1] + q[2] * q[2] + q[3] * q[3]);
   if (!(len > 1e-6f)) return false;  // a zero quaternion is no rotation at all
-  out = Quaternion(q[0] / len, q[1] / len, q[2] / len, q[3] / len);
+  // Values already unit to float precision are kept bit for bit, so dumps read back the same.
+  const float k = std::fabs(len - 1.0f) < 1e-5f ? 1.0f : 1.0f / len;
+  out = Quaternion(q[0] * k, q[1] * k, q[2] * k, q[3] * k);
   return true;
 }
 
@@ -215,7 +217,7 @@ void FieldReader::AssetReference(const char* name, const char*, AssetSlot slot) 
     return Fail(ptr, "expected \"asset:Path\" or null");
   const std::string path = j->get<std::string>().substr(kAssetPrefix.size());
   if (std::string why = CheckAssetPath(path); !why.empty())
-    return Fail(ptr, "asset path \"" + path + "\" refused: " + why);
+    return Fail(ptr, "asset path \"" + PrintablePath(path) + "\" refused: " + why);
   if (assets_ == AssetMode::Check) {
     if (!AssetDatabase::Exists(slot.type, path)) Fail(ptr, "missing asset \"" + path + "\"");
     return;

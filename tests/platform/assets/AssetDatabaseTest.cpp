@@ -1,0 +1,190 @@
+#include "AssetFixture.h"
+#include "platform/app/PlayerLoop.h"
+#include "platform/assets/Instantiate.h"
+#include "platform/core/Time.h"
+
+namespace assets_test {
+namespace {
+
+// Drives frames through the real player loop, the database's work as its end-of-frame step.
+class AssetDatabaseTest : public AssetTest {
+ protected:
+  void SetUp() override {
+    AssetTest::SetUp();
+    TimeControl::Reset();
+    loop_.AddEndOfFrameStep(&AssetDatabase::Update);
+    Write("A.json", R"({"name": "A"})");
+    Write("B.json", R"({"name": "B"})");
+    Write("Sub/C.json", R"({"name": "C"})");
+    Write("Tables/D.json", R"({"prefab": "asset:Sub/C"})");
+  }
+  void Frame() { loop_.Frame(0.02); }
+
+  Scene scene_;
+  PlayerLoop loop_{scene_};
+};
+
+TEST_F(AssetDatabaseTest, SyncLoadIsCachedByTypeAndPath) {
+  auto a = AssetDatabase::Load<Template>("A");
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(AssetDatabase::Load<Template>("A"), a);
+  EXPECT_EQ(a->Path(), "A");
+  EXPECT_EQ(a->FileName(), "A.json");
+  EXPECT_EQ(a->TypeName(), "Template");
+  EXPECT_EQ(a->Json()["name"], "A");
+  EXPECT_EQ(AssetDatabase::CachedCount(), 1u);
+}
+
+TEST_F(AssetDatabaseTest, AsyncLoadIsDoneAtTheEndOfTheFrameItWasAskedIn) {
+  auto first = AssetDatabase::LoadAsync<Template>("A");
+  auto second = AssetDatabase::LoadAsync<Template>("A");  // before the first is done: same load
+  auto table = AssetDatabase::LoadAsync<TestTable>("Tables/D");
+  EXPECT_FALSE(first->IsDone());
+  EXPECT_EQ(first->Result(), nullptr);
+  EXPECT_FALSE(table->IsDone());
+  Frame();
+  ASSERT_TRUE(first->IsDone());
+  ASSERT_TRUE(second->IsDone());
+  ASSERT_NE(first->Result(), nullptr);
+  EXPECT_EQ(first->Result(), second->Result());
+  EXPECT_EQ(first->Result(), AssetDatabase::Load<Template>("A"));  // cached now
+  ASSERT_TRUE(table->IsDone());
+  ASSERT_NE(table->Result(), nullptr);
+  EXPECT_EQ(table->Result()->prefab, AssetDatabase::Load<Template>("Sub/C"));
+  // A cached asset is done at once.
+  auto again = AssetDatabase::LoadAsync<Template>("A");
+  EXPECT_TRUE(again->IsDone());
+  EXPECT_EQ(again->Result(), first->Result());
+}
+
+TEST_F(AssetDatabaseTest, AsyncLoadOfAnyTypeAndItsTypeName) {
+  auto any = AssetDatabase::LoadAsync<Asset>("Sub/C");
+  Frame();
+  ASSERT_TRUE(any->IsDone());
+  std::shared_ptr<Asset> loaded = any->Result();
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_EQ(loaded->TypeName(), "Template");
+  EXPECT_NE(std::dynamic_pointer_cast<Template>(loaded), nullptr);
+  // A template asked for as a data asset: its keys are no fields of the table.
+  LogCapture log;
+  auto wrong = AssetDatabase::LoadAsync<TestTable>("A");
+  Frame();
+  EXPECT_TRUE(wrong->IsDone());
+  EXPECT_EQ(wrong->Result(), nullptr);
+  EXPECT_EQ(Errors(log), std::vector<std::string>{"A.json: /name: unknown field"});
+}
+
+TEST_F(AssetDatabaseTest, AsyncFailuresAreDoneWithoutAResultAndLoggedOnce) {
+  Write("Broken.json", R"({"components": [{"type": "TestHealth", "lives": "many"}]})");
+  LogCapture log;
+  auto missing = AssetDatabase::LoadAsync<Template>("Nope");
+  EXPECT_TRUE(missing->IsDone());
+  EXPECT_EQ(missing->Result(), nullptr);
+  auto broken = AssetDatabase::LoadAsync<Template>("Broken");
+  EXPECT_FALSE(broken->IsDone());
+  Frame();
+  EXPECT_TRUE(broken->IsDone());
+  EXPECT_EQ(broken->Result(), nullptr);
+  EXPECT_EQ(Errors(log), (std::vector<std::string>{"Nope.json: no such file",
+                                                   "Broken.json: /components/0/lives: expected an integer"}));
+  Frame();
+  EXPECT_EQ(Errors(log).size(), 2u);
+}
+
+TEST_F(AssetDatabaseTest, SyncLoadWhileAnAsyncLoadIsPendingGivesOneInstance) {
+  auto async = AssetDatabase::LoadAsync<Template>("B");
+  auto sync = AssetDatabase::Load<Template>("B");
+  ASSERT_NE(sync, nullptr);
+  Frame();
+  EXPECT_EQ(async->Result(), sync);
+}
+
+TEST_F(AssetDatabaseTest, UnloadDropsFromTheCacheAndFreesWhenNobodyHoldsIt) {
+  auto a = AssetDatabase::Load<Template>("A");
+  std::weak_ptr<Template> weakB = AssetDatabase::Load<Template>("B");
+  AssetDatabase::Unload("A");
+  AssetDatabase::Unload("B");
+  EXPECT_FALSE(AssetDatabase::IsCached("A"));
+  EXPECT_FALSE(AssetDatabase::IsCached("B"));
+  EXPECT_TRUE(weakB.expired());  // nobody else held it
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->Json()["name"], "A");  // still usable by its holder
+  EXPECT_EQ(AssetDatabase::Load<Template>("A"), a);  // held elsewhere: the same instance comes back
+  EXPECT_TRUE(AssetDatabase::IsCached("A"));
+}
+
+// Releases the way the level sequence does: start, then wait a frame at a time until done.
+struct Releaser : Component {
+  int framesWaited = -1;
+  bool done = false;
+  Routine Run() {
+    auto op = AssetDatabase::ReleaseUnused();
+    framesWaited = 0;
+    while (!op->IsDone()) {
+      ++framesWaited;
+      co_await NextFrame();
+    }
+    done = true;
+  }
+  void OnStart() override { StartRoutine(Run()); }
+};
+
+TEST_F(AssetDatabaseTest, ReleaseUnusedKeepsWhatIsHeldAndWhatHeldAssetsReferTo) {
+  Write("Prefabs/Holder.json", R"({"components": [{"type": "TestLink", "prefab": "asset:B"}]})");
+  Write("Tables/E.json", R"({"prefab": "asset:Sub/C"})");
+  auto a = AssetDatabase::Load<Template>("A");                     // held by the test
+  ASSERT_NE(AssetDatabase::Load<TestTable>("Tables/D"), nullptr);  // holds Sub/C; held by nobody
+  auto e = AssetDatabase::Load<TestTable>("Tables/E");             // held: keeps Sub/C alive
+  auto holder = AssetDatabase::Load<Template>("Prefabs/Holder");
+  ASSERT_NE(holder, nullptr);
+  SceneObject* instance = Instantiate(scene_, *holder);  // a component holds B
+  ASSERT_NE(instance, nullptr);
+  holder.reset();
+  EXPECT_EQ(AssetDatabase::CachedCount(), 6u);
+
+  auto& releaser = scene_.CreateObject("Releaser").AddComponent<Releaser>();
+  Frame();  // asked in this frame, released at its end
+  EXPECT_FALSE(releaser.done);
+  Frame();  // seen done in the next frame's routine pass
+  EXPECT_TRUE(releaser.done);
+  EXPECT_EQ(releaser.framesWaited, 1);
+  EXPECT_TRUE(AssetDatabase::IsCached("A"));
+  EXPECT_TRUE(AssetDatabase::IsCached("B"));
+  EXPECT_TRUE(AssetDatabase::IsCached("Sub/C"));
+  EXPECT_TRUE(AssetDatabase::IsCached("Tables/E"));
+  EXPECT_FALSE(AssetDatabase::IsCached("Tables/D"));
+  EXPECT_FALSE(AssetDatabase::IsCached("Prefabs/Holder"));
+
+  // An instance destroyed in the frame of the release lets its assets go in that frame.
+  e.reset();
+  scene_.Destroy(*instance);
+  auto op = AssetDatabase::ReleaseUnused();
+  EXPECT_FALSE(op->IsDone());
+  Frame();
+  EXPECT_TRUE(op->IsDone());
+  EXPECT_FALSE(AssetDatabase::IsCached("B"));
+  EXPECT_FALSE(AssetDatabase::IsCached("Sub/C"));  // only E held it
+  EXPECT_FALSE(AssetDatabase::IsCached("Tables/E"));
+  EXPECT_TRUE(AssetDatabase::IsCached("A"));
+  EXPECT_EQ(AssetDatabase::CachedCount(), 1u);
+}
+
+TEST_F(AssetDatabaseTest, ManyAsyncLoadsFinishInOneFrameWithTheirOwnResults) {
+  std::vector<std::shared_ptr<AsyncLoad<Template>>> loads;
+  std::vector<std::string> names;
+  for (int i = 0; i < 50; ++i) {
+    names.push_back(std::string("T") + std::to_string(i));
+    Write("Many/" + names.back() + ".json", nlohmann::ordered_json{{"name", names.back()}}.dump());
+    loads.push_back(AssetDatabase::LoadAsync<Template>("Many/" + names.back()));
+  }
+  Frame();
+  for (size_t i = 0; i < loads.size(); ++i) {
+    ASSERT_TRUE(loads[i]->IsDone());
+    std::shared_ptr<Template> t = loads[i]->Result();
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->Json()["name"], names[i]);
+  }
+}
+
+}  // namespace
+}  // namespace assets_test
