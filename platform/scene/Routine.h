@@ -2,6 +2,8 @@
 #include <coroutine>
 #include <utility>
 
+#include "platform/core/Time.h"
+
 namespace platform {
 
 class Component;
@@ -26,6 +28,7 @@ class Routine {
     Wait wait = Wait::None;
     int waitFrame = 0;         // frameCount when the wait began
     double resumeAt = 0;       // scaled time at which a Seconds wait ends
+    double resumeSlack = 0;    // allowance for the rounding of the frame times summed to resumeAt
     bool (*until)(void*) = nullptr;
     void* untilContext = nullptr;
 
@@ -76,7 +79,8 @@ struct Seconds {
   void await_resume() const noexcept {}
 };
 
-// Wait until `pred()` holds: tested at once (no wait if it already holds), then once per routine pass.
+// Wait until `pred()` holds: tested at once (no wait if it already holds), then once per routine
+// pass from the next frame on (never twice in one frame). A condition that throws ends the routine.
 template <class Pred>
 struct Until {
   Pred pred;
@@ -85,6 +89,7 @@ struct Until {
   void await_suspend(Routine::Handle h) {
     auto& pr = h.promise();
     pr.wait = Routine::Wait::Until;
+    pr.waitFrame = Time::frameCount();
     pr.until = [](void* ctx) { return (*static_cast<Pred*>(ctx))(); };
     pr.untilContext = &pred;
   }

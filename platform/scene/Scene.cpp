@@ -46,6 +46,8 @@ SceneObject& Scene::CreateObject(std::string name, Transform* parent) {
   auto obj = std::make_unique<SceneObject>(*this, std::move(name));
   SceneObject& ref = *obj;
   if (parent) {
+    // Created by a hook under an object being destroyed: it goes with it.
+    ref.dying_ = ref.destroyPending_ = parent->object().dying_;
     ref.parent_ = &parent->object();
     parent->object().children_.push_back(std::move(obj));
   } else {
@@ -125,64 +127,91 @@ void Scene::LateFrame() {
 void Scene::StartRoutine(Component& owner, Routine routine) {
   Routine::Handle h = routine.Release();
   if (!h) return;
-  Routine::Handle outer = running_;
-  bool outerStop = runningStopRequested_;
-  running_ = h;
-  runningStopRequested_ = false;
-  h.resume();  // the first step runs inside the call that starts it
-  bool stop = runningStopRequested_ || h.done() || !owner.Life()->alive || !owner.object().ActiveInHierarchy();
-  running_ = outer;
-  runningStopRequested_ = outerStop;
-  if (stop) {
-    h.destroy();
-    return;
-  }
+  // Listed before its first step, so that whatever ends the owner's routines during that step
+  // (deactivation, destruction, StopAllRoutines) finds it and leaves the running frame alone.
+  const size_t index = routines_.size();
   routines_.push_back({&owner, h});
+  StepRoutine(index);  // the first step runs inside the call that starts it
+  // On an object that is not active the routine gets its first step and no more.
+  if (routines_[index].handle && !owner.object().ActiveInHierarchy()) EndRoutine(index);
 }
 
-bool Scene::Ready(const Routine::promise_type& p) {
+void Scene::StepRoutine(size_t index) {
+  Routine::Handle h = routines_[index].handle;
+  routines_[index].running = true;
+  ++routinesRunning_;
+  h.resume();
+  --routinesRunning_;
+  RoutineSlot& slot = routines_[index];  // re-read: the step may have started more routines
+  slot.running = false;
+  if (h.done() || slot.stopRequested) EndRoutine(index);
+}
+
+void Scene::EndRoutine(size_t index) {
+  // Cleared before the frame goes: its locals' destructors may start or stop routines.
+  Routine::Handle h = std::exchange(routines_[index].handle, {});
+  if (h) h.destroy();
+}
+
+bool Scene::RoutineReady(size_t index) {
+  Routine::promise_type& p = routines_[index].handle.promise();
   switch (p.wait) {
     case Routine::Wait::Frame: return Time::frameCount() > p.waitFrame;
-    // A hair of tolerance so that 3 s of 1/60 s frames ends on frame 180, not 181.
-    case Routine::Wait::Seconds: return Time::frameCount() > p.waitFrame && Time::time() + 1e-9 >= p.resumeAt;
-    case Routine::Wait::Until: return p.until(p.untilContext);
+    // The slack absorbs the rounding of the single-precision frame times that add up to the
+    // wait, so 3 s of 1/50 s frames ends on frame 150, not 151.
+    case Routine::Wait::Seconds:
+      return Time::frameCount() > p.waitFrame && Time::time() + p.resumeSlack >= p.resumeAt;
+    case Routine::Wait::Until: {
+      if (Time::frameCount() <= p.waitFrame) return false;  // tested already in the frame it began
+      bool ready = false, failed = false;
+      routines_[index].running = true;  // the condition may end this routine's owner
+      ++routinesRunning_;
+      try {
+        ready = p.until(p.untilContext);
+      } catch (const std::exception& e) {
+        Log::Exception(e);
+        failed = true;
+      } catch (...) {
+        Log::Error("a routine's wait condition threw an unknown exception");
+        failed = true;
+      }
+      --routinesRunning_;
+      RoutineSlot& slot = routines_[index];
+      slot.running = false;
+      if (failed || slot.stopRequested) {
+        EndRoutine(index);
+        return false;
+      }
+      return ready;
+    }
     case Routine::Wait::None: return true;
   }
   return true;
 }
 
 void Scene::ResumeRoutines() {
+  // Routines started during the pass wait for the next one.
   const size_t n = routines_.size();
   for (size_t i = 0; i < n; ++i) {
-    Routine::Handle h = routines_[i].handle;
-    if (!h) continue;
-    bool ready = false;
-    Guarded([&] { ready = Ready(h.promise()); });
-    if (!ready) continue;
-    h.promise().wait = Routine::Wait::None;
-    running_ = h;
-    runningStopRequested_ = false;
-    h.resume();
-    running_ = {};
-    if (h.done() || runningStopRequested_) {
-      h.destroy();
-      routines_[i].handle = {};
-    }
+    if (!routines_[i].handle || routines_[i].running) continue;
+    if (!RoutineReady(i)) continue;
+    routines_[i].handle.promise().wait = Routine::Wait::None;
+    StepRoutine(i);
   }
-  std::erase_if(routines_, [](const RoutineSlot& s) { return !s.handle; });
+  if (routinesRunning_ == 0) std::erase_if(routines_, [](const RoutineSlot& s) { return !s.handle; });
 }
 
 void Scene::StopRoutinesOf(const Component& owner) {
-  for (auto& slot : routines_) {
+  // Index loop: ending a routine runs its locals' destructors, which may start others.
+  for (size_t i = 0; i < routines_.size(); ++i) {
+    RoutineSlot& slot = routines_[i];
     if (slot.owner != &owner || !slot.handle) continue;
-    if (slot.handle == running_) {
-      runningStopRequested_ = true;  // destroyed once it has suspended
+    if (slot.running) {
+      slot.stopRequested = true;
       continue;
     }
-    slot.handle.destroy();
-    slot.handle = {};
+    EndRoutine(i);
   }
-  // A routine stopped during its own first step is not listed yet: StartRoutine checks its owner.
 }
 
 int Scene::LiveRoutineCount() const {
@@ -238,19 +267,23 @@ void Scene::DestroyComponentNow(Component& c) {
 void Scene::DestroyNow(SceneObject& object) {
   std::vector<SceneObject*> subtree;
   CollectSubtree(object, subtree);
-  // All hooks first, so an OnDestroy still sees its neighbours whole; then free.
-  for (SceneObject* o : subtree) {
-    o->destroyPending_ = true;
-    for (auto& c : o->components_) {
-      c->destroyPending_ = true;
-      Disable(*c);
+  // All hooks first, so an OnDestroy still sees its neighbours whole; then free. Index loops: a
+  // hook may add components (they come pending, without hooks).
+  for (SceneObject* o : subtree) o->destroyPending_ = o->dying_ = true;
+  for (SceneObject* o : subtree)
+    for (size_t i = 0; i < o->components_.size(); ++i) {
+      Component& c = *o->components_[i];
+      c.destroyPending_ = true;
+      Disable(c);
     }
-  }
   for (SceneObject* o : subtree)
     for (size_t i = 0; i < o->components_.size(); ++i) {
       Component& c = *o->components_[i];
       if (c.created_) Guarded([&] { c.OnDestroy(); });
     }
+  // Collected again: hooks may have created objects below, and everything freed must be forgotten.
+  subtree.clear();
+  CollectSubtree(object, subtree);
   for (SceneObject* o : subtree)
     for (auto& c : o->components_) ForgetComponent(*c);
   auto& list = object.parent_ ? object.parent_->children_ : roots_;

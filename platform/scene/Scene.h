@@ -106,12 +106,18 @@ class Scene {
   void ForgetComponent(Component& c);
   template <class Fn>
   void ForEachTicking(Fn fn);
-  static bool Ready(const Routine::promise_type& p);
+  // Resumes the routine in routines_[index] once; ends it if it finished or was stopped meanwhile.
+  void StepRoutine(size_t index);
+  // Whether routines_[index]'s wait is over; a wait condition that throws ends the routine.
+  bool RoutineReady(size_t index);
+  void EndRoutine(size_t index);
   void CollectSubtree(SceneObject& root, std::vector<SceneObject*>& out);
 
   struct RoutineSlot {
     const Component* owner;
-    Routine::Handle handle;
+    Routine::Handle handle;  // none once ended; the slot is dropped at the end of the routine pass
+    bool running = false;        // executing now (possibly with other routines nested inside)
+    bool stopRequested = false;  // ended while running: destroyed once it has suspended
   };
   struct PendingObject {
     SceneObject* object;
@@ -128,8 +134,7 @@ class Scene {
   std::vector<RoutineSlot> routines_;
   std::vector<PendingObject> destroyObjects_;
   std::vector<PendingComponent> destroyComponents_;
-  Routine::Handle running_{};        // the routine being resumed now
-  bool runningStopRequested_ = false;  // it asked to be stopped while running
+  int routinesRunning_ = 0;  // nesting depth of routine steps; slots are compacted only at 0
   std::vector<std::unique_ptr<SceneExtension>> extensions_;
   bool componentsDirty_ = false;
 };

@@ -30,6 +30,8 @@ void SceneObject::SetActive(bool active) {
 Component& SceneObject::AddComponent(std::unique_ptr<Component> component) {
   Component& c = *component;
   c.object_ = this;
+  // Added by a hook of an object being destroyed: it goes with it, without hooks of its own.
+  if (dying_) c.destroyPending_ = true;
   components_.push_back(std::move(component));
   scene_.Register(c);
   if (ActiveInHierarchy()) scene_.Activate(c);
@@ -37,8 +39,10 @@ Component& SceneObject::AddComponent(std::unique_ptr<Component> component) {
 }
 
 void SceneObject::PropagateActivation() {
-  bool active = ActiveInHierarchy();
-  // Index loops: a hook may add components or children while we walk.
+  const bool active = ActiveInHierarchy();
+  // A hook may add components, or move, add or discard children while we walk. Components are
+  // only ever appended during the walk, so an index loop sees them all; the children are walked
+  // from a snapshot, so that one moving away cannot make us skip its sibling.
   for (size_t i = 0; i < components_.size(); ++i) {
     Component& c = *components_[i];
     if (active) {
@@ -46,10 +50,15 @@ void SceneObject::PropagateActivation() {
     } else {
       scene_.Deactivate(c);
     }
+    if (ActiveInHierarchy() != active) return;  // a hook flipped us: that call delivered the rest
   }
-  for (size_t i = 0; i < children_.size(); ++i) {
-    SceneObject& child = *children_[i];
-    if (child.activeSelf_) child.PropagateActivation();
+  std::vector<std::pair<SceneObject*, std::shared_ptr<const LifeToken>>> children;
+  children.reserve(children_.size());
+  for (const auto& child : children_) children.emplace_back(child.get(), child->life_);
+  for (const auto& [child, life] : children) {
+    if (!life->alive || child->parent_ != this || !child->activeSelf_) continue;
+    child->PropagateActivation();
+    if (ActiveInHierarchy() != active) return;
   }
 }
 

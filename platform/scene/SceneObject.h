@@ -115,6 +115,7 @@ class SceneObject {
   std::shared_ptr<LifeToken> life_ = std::make_shared<LifeToken>();
   bool activeSelf_ = true;
   bool destroyPending_ = false;
+  bool dying_ = false;  // inside the end-of-frame destroy of its subtree: hooks running, freed next
   SceneObject* parent_ = nullptr;
   std::vector<std::unique_ptr<Component>> components_;
   std::vector<std::unique_ptr<SceneObject>> children_;

@@ -1,5 +1,7 @@
 #include "platform/scene/Transform.h"
 
+#include "platform/core/Log.h"
+
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
 
@@ -78,6 +80,12 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   if (newParent == owner_.parent_) return;
   for (SceneObject* o = newParent; o; o = o->parent_)
     if (o == &owner_) return;  // would make a cycle
+  if (owner_.dying_ || (newParent && newParent->dying_)) {
+    // Out of a subtree whose hooks have run it would live on unregistered; into one, it would be
+    // freed without its own.
+    Log::Error("SetParent of \"" + owner_.Name() + "\" refused: it or its new parent is being destroyed");
+    return;
+  }
 
   Vector3 worldPos = Position();
   Quaternion worldRot = Rotation();
