@@ -46,7 +46,8 @@ void ConfigurableJoint::CreateConstraint(physics_internal::JointState& st) {
 
 void ConfigurableJoint::ApplySettings(physics_internal::JointState& st) {
   btGeneric6DofSpring2Constraint& c = *st.constraint;
-  // The target in the joint's own axes, as the Euler angles Bullet compares with.
+  // The target in the joint's own axes, as the Euler angles Bullet compares with (its extraction
+  // gives -θ for a turn of +θ about an axis, and so do its measured angles).
   const Quaternion inAxes = Quaternion::Inverse(axes) * targetRotation * axes;
   btVector3 target;
   btGeneric6DofSpring2Constraint::matrixToEulerXYZ(btMatrix3x3(physics_internal::ToBt(Quaternion::Normalize(inAxes))), target);
@@ -60,8 +61,8 @@ void ConfigurableJoint::ApplySettings(physics_internal::JointState& st) {
     const int dof = 3 + i;
     switch (l.motion) {
       case JointMotion::Locked: c.setLimit(dof, 0, 0); break;
-      case JointMotion::Limited:
-        c.setLimit(dof, std::min(l.low, l.high) * kRadians, std::max(l.low, l.high) * kRadians);
+      case JointMotion::Limited:  // Bullet's angles run the other way round
+        c.setLimit(dof, -std::max(l.low, l.high) * kRadians, -std::min(l.low, l.high) * kRadians);
         break;
       case JointMotion::Free: c.setLimit(dof, 1, -1); break;  // low above high: free
     }
@@ -86,7 +87,7 @@ Vector3 ConfigurableJoint::CurrentAngles() const {
   auto* st = State();
   if (!st || !st->constraint) return {};
   st->constraint->calculateTransforms();
-  const float deg = 1 / kRadians;
+  const float deg = -1 / kRadians;
   return {st->constraint->getAngle(0) * deg, st->constraint->getAngle(1) * deg, st->constraint->getAngle(2) * deg};
 }
 

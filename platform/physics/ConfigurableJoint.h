@@ -6,7 +6,7 @@ namespace platform {
 
 enum class JointMotion { Locked = 0, Limited = 1, Free = 2 };
 
-// Rotation about one joint axis.
+// Rotation about one joint axis; an angle θ is the turn Quaternion::AngleAxis(θ, axis).
 struct AngularLimit {
   JointMotion motion = JointMotion::Free;
   float low = -45;   // degrees, when Limited
