@@ -53,8 +53,7 @@ DecodeResult Decode(SndfilePtr file, const SF_INFO& info, const std::string& nam
     result.error = name + ": no sample rate or length";
     return result;
   }
-  // Vorbis decodes as floats in -1..1; the normalising read scales them to the full 16-bit range.
-  sf_command(file.get(), SFC_SET_SCALE_FLOAT_INT_READ, nullptr, SF_TRUE);
+  // libsndfile converts Vorbis' floats (and float WAVs) to 16 bits at their level: ±1.0 → ±32767.
   result.pcm.channels = info.channels;
   result.pcm.sampleRate = info.samplerate;
   result.pcm.samples.resize(static_cast<size_t>(info.frames) * static_cast<size_t>(info.channels));
