@@ -6,5 +6,9 @@ bamboo_library(game_scripts
     ${_s}/PidRotation.cpp
     ${_s}/TwoBoneChain.cpp
     ${_s}/MeshCreator/CylinderMesh.cpp
-  DEPS platform_render platform_assets)
+    ${_s}/MeshCreator/MeshCreator.cpp
+    ${_s}/MeshCreator/CylinderCreator.cpp
+    ${_s}/Ground.cpp
+    ${_s}/VolumeManager.cpp
+  DEPS platform_render platform_physics platform_assets)
 target_include_directories(game_scripts PUBLIC ${_s})

@@ -1,0 +1,8 @@
+#include "Ground.h"
+
+#include "platform/scene/SceneObject.h"
+
+void Ground::ManualStart() {
+  _meshCreator = GetComponent<MeshCreator::MeshCreator>();
+  if (_meshCreator) _meshCreator->ManualStart();
+}
