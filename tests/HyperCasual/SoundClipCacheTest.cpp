@@ -132,8 +132,9 @@ TEST_F(CacheTest, ReferencedAndLoadingClipsAreNeverTrimmed) {
   ClipManager cache("Many", 2);
   std::vector<std::shared_ptr<SoundManager::Clip>> held;
   for (int i = 0; i < 4; ++i) held.push_back(cache.Load(Name(i), false));
-  Tick(cache);
   for (auto& c : held) c->Refer();
+  Tick(cache);
+  EXPECT_EQ(cache.Count(), 4);
   cache.Load(Name(10), false);  // loading: its request is not done before this tick
   cache.Load(Name(11), false);
   cache.ManualUpdate(0.02f);

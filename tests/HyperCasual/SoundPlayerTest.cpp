@@ -18,27 +18,27 @@ struct PlayerTest : SoundTestWorld {
     p.manual = manual;
     return p;
   }
-  // The shared generator's next value, without disturbing what the test compares.
-  static uint32_t Peek(uint32_t seed, int draws) {
+  // The shared generator's first value after seeding.
+  static uint32_t FirstDraw(uint32_t seed) {
     platform::Random::InitState(seed);
-    for (int i = 0; i < draws; ++i) platform::Random::NextUInt();
     return platform::Random::NextUInt();
   }
 };
 
 TEST_F(PlayerTest, DoesNothingBeforeTheManagerStartsOrAfterItIsGone) {
   SoundPlayer& p = NewPlayer({"A", "B"});
+  const uint32_t first = FirstDraw(5);
   platform::LogCapture log;
   platform::Random::InitState(5);
   p.Play();
-  EXPECT_EQ(platform::Random::NextUInt(), Peek(5, 0));  // nothing was drawn
+  EXPECT_EQ(platform::Random::NextUInt(), first);  // nothing was drawn
   Start();
   scene.Destroy(manager->object());
   scene.EndOfFrame();
   manager = nullptr;
   platform::Random::InitState(5);
   p.Play();
-  EXPECT_EQ(platform::Random::NextUInt(), Peek(5, 0));
+  EXPECT_EQ(platform::Random::NextUInt(), first);
   EXPECT_TRUE(log.Entries().empty());
 }
 
@@ -83,9 +83,10 @@ TEST_F(PlayerTest, DrawsIndexLevelPitchDelayInThatOrder) {
 TEST_F(PlayerTest, EmptyNamesDrawNothing) {
   Start();
   SoundPlayer& p = NewPlayer({});
+  const uint32_t first = FirstDraw(9);
   platform::Random::InitState(9);
   p.Play();
-  EXPECT_EQ(platform::Random::NextUInt(), Peek(9, 0));
+  EXPECT_EQ(platform::Random::NextUInt(), first);
   EXPECT_FALSE(Se(0).Busy());
 }
 

@@ -45,3 +45,16 @@ TEST(AdKeys, NoDerivedProviderLogsAndGivesThePlainOne) {
   EXPECT_EQ(keys->MaxBannerAdUnitId(), std::nullopt);
   EXPECT_EQ(log.Count(LogLevel::Error, "AdKeys の派生クラスが見当たりません。"), 1);
 }
+
+#include "HyperCasual/CpiTest/Scripts/CpiTestKit.h"
+#include "HyperCasual/CpiTest/Scripts/RegisterAnalytics.h"
+#include "HyperCasual/CpiTest/Web/Scripts/WebglCpiTestKit.h"
+#include "platform/assets/ComponentRegistry.h"
+
+TEST(RegisterAnalyticsComponents, MakesBothReportersByTypeName) {
+  RegisterAnalyticsComponents();
+  auto kit = platform::ComponentRegistry::Create("CpiTestKit");
+  auto webgl = platform::ComponentRegistry::Create("WebglCpiTestKit");
+  EXPECT_NE(dynamic_cast<Morup::HyperCasual::CpiTestKit*>(kit.get()), nullptr);
+  EXPECT_NE(dynamic_cast<Morup::HyperCasual::WebglCpiTestKit*>(webgl.get()), nullptr);
+}
