@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <utility>
 
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
@@ -90,7 +91,9 @@ void Scene::QueueStart(Component& c) {
 void Scene::RunPendingStarts() {
   // A start hook may add components that start in this same pass.
   for (size_t i = 0; i < pendingStarts_.size(); ++i) {
-    Component* c = pendingStarts_[i];
+    // Taken off the list as it is read, so that one skipped here (disabled) and enabled again by a
+    // later start hook is queued anew instead of matching its spent entry and never starting.
+    Component* c = std::exchange(pendingStarts_[i], nullptr);
     if (!c || c->started_ || !c->IsActiveAndEnabled()) continue;
     c->started_ = true;
     Guarded([&] { c->OnStart(); });

@@ -104,6 +104,18 @@ TEST_F(SceneTest, ComponentAddedInStartStartsInTheSamePass) {
   EXPECT_EQ(journal.Take(), (Lines{"a.OnCreate", "a.OnEnable", "a.OnStart", "b.OnCreate", "b.OnEnable", "b.OnStart"}));
 }
 
+TEST_F(SceneTest, ComponentEnabledAgainDuringTheStartPassStillStarts) {
+  SceneObject& o = scene.CreateObject("o");
+  Probe& late = AddProbe(o, "late");  // queued for its start first...
+  late.SetEnabled(false);             // ...then disabled, so the pass skips it
+  Probe& enabler = AddProbe(o, "enabler");
+  enabler.recordTicks = false;
+  enabler.onStart = [&](Probe&) { late.SetEnabled(true); };
+  Frames(2);
+  EXPECT_EQ(journal.Count("late.OnStart"), 1);
+  EXPECT_EQ(journal.Count("late.OnFrame"), 2);
+}
+
 TEST_F(SceneTest, DeactivationReachesEveryActiveDescendant) {
   SceneObject& top = scene.CreateObject("top");
   SceneObject& mid = scene.CreateObject("mid", &top.transform());
