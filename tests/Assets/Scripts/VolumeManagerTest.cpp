@@ -46,7 +46,7 @@ TEST(VolumeManager, CyclesRestartAfterAboutThreeAndAHalfSeconds) {
   // (t = 0) leaves the value where it was. Target changes never touch the cycle itself.
   std::vector<int> holds;
   for (int frame = 0; frame < 500; ++frame) {
-    f.manager.SetSaturation(60.0f * static_cast<float>(frame % 3 - 1));
+    f.manager.SetSaturation(-50.0f + 60.0f * static_cast<float>(frame % 3));  // never the start value 0
     float before = f.Value();
     f.manager.ManualUpdate(dt);
     if (f.Value() == before) holds.push_back(frame);
