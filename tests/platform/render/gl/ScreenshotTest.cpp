@@ -44,8 +44,9 @@ struct Picture {
   }
 };
 
-// A closed n-sided cylinder of radius r and height h around the y axis, centred on the origin.
-std::shared_ptr<Mesh> Cylinder(int sides, float r, float h) {
+// A closed n-sided cylinder of radius r and height h around the y axis, centred on the origin;
+// `flip` reverses the winding of every triangle.
+std::shared_ptr<Mesh> Cylinder(int sides, float r, float h, bool flip = false) {
   std::vector<Vector3> v;
   std::vector<int32_t> t;
   for (int i = 0; i < sides; ++i) {
@@ -57,6 +58,8 @@ std::shared_ptr<Mesh> Cylinder(int sides, float r, float h) {
     v.insert(v.end(), {p0 - up, p1 - up, p1 + up, p0 + up, up, -up});
     t.insert(t.end(), {b, b + 2, b + 1, b, b + 3, b + 2, b + 3, b + 4, b + 2, b, b + 1, b + 5});
   }
+  if (flip)
+    for (size_t i = 0; i + 2 < t.size(); i += 3) std::swap(t[i + 1], t[i + 2]);
   auto mesh = std::make_shared<Mesh>();
   mesh->SetVertices(std::move(v));
   mesh->SetTriangles(std::move(t));
@@ -105,6 +108,11 @@ class ScreenshotTest : public ::testing::Test {
       return pic;
     }
     EXPECT_EQ(driver.FramesRun(), frames);
+    // Kept in the build tree for looking at (docs/rendering.md shows these).
+    const auto kept = std::filesystem::path(BAMBOO_BINARY_DIR) / "render_gl_shots";
+    std::filesystem::create_directories(kept);
+    std::filesystem::copy_file(file, kept / (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".png"),
+                               std::filesystem::copy_options::overwrite_existing);
     int channels = 0;
     unsigned char* data = stbi_load(file.string().c_str(), &pic.width, &pic.height, &channels, 4);
     if (!data) {
@@ -125,10 +133,10 @@ class ScreenshotTest : public ::testing::Test {
     c.backgroundColor = background;
     return c;
   }
-  static MeshRenderer& AddCylinder(Scene& scene, Vector3 at, Color color) {
+  static MeshRenderer& AddCylinder(Scene& scene, Vector3 at, Color color, bool flip = false) {
     SceneObject& o = scene.CreateObject("Cylinder");
     o.transform().SetPosition(at);
-    o.AddComponent<MeshFilter>().SetMesh(Cylinder(24, 0.6f, 2.4f));
+    o.AddComponent<MeshFilter>().SetMesh(Cylinder(24, 0.6f, 2.4f, flip));
     auto material = std::make_shared<Material>("Lit");
     material->SetColor(Shader::PropertyToID("_BaseColor"), color);
     auto& r = o.AddComponent<MeshRenderer>();
@@ -182,6 +190,31 @@ TEST_F(ScreenshotTest, ColouredCylindersStandWhereTheCameraSeesThem) {
     const uint8_t* p = pic.At(x, y);
     for (int c = 0; c < 3; ++c) EXPECT_NEAR(p[c], 26, 1);
     EXPECT_EQ(p[3], 255);
+  }
+}
+
+TEST_F(ScreenshotTest, LightFallsOnTheLitSideWhateverTheWinding) {
+  Vector2 left{}, right{};
+  Picture pic = Shoot([&](Scene& scene) {
+    AddCamera(scene, Color(0, 0, 0));
+    // One above the other, so both show the same facets at the same screen x.
+    AddCylinder(scene, {0, 1.3f, 0}, Color(1, 1, 1));
+    AddCylinder(scene, {0, -1.3f, 0}, Color(1, 1, 1), true);
+    left = Project(scene, {0, 1.3f, -0.6f});
+    right = Project(scene, {0, -1.3f, -0.6f});
+  });
+  ASSERT_FALSE(pic.rgba.empty());
+  // The light travels to +x: the faces turned to -x are brighter than those turned to +x,
+  // on both cylinders, and the two cylinders look the same.
+  for (Vector2 c : {left, right}) {
+    const int cx = static_cast<int>(c.x), cy = static_cast<int>(c.y);
+    const int lit = pic.At(cx - 25, cy)[0], shaded = pic.At(cx + 25, cy)[0];
+    EXPECT_GT(lit, shaded + 40) << lit << " vs " << shaded;
+  }
+  for (int dx : {-25, 0, 25}) {
+    const int a = pic.At(static_cast<int>(left.x) + dx, static_cast<int>(left.y))[0];
+    const int b = pic.At(static_cast<int>(right.x) + dx, static_cast<int>(right.y))[0];
+    EXPECT_NEAR(a, b, 2) << "at " << dx;
   }
 }
 

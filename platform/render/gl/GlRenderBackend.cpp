@@ -1,0 +1,317 @@
+#include "platform/render/gl/GlRenderBackend.h"
+
+#include <epoxy/gl.h>
+#include <stb_image_write.h>
+
+#include <algorithm>
+#include <string>
+
+#include "platform/core/Log.h"
+#include "platform/core/Matrix4x4.h"
+#include "platform/core/Screen.h"
+#include "platform/render/Camera.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleEffect.h"
+#include "platform/render/PostProcessVolume.h"
+#include "platform/render/PropertyId.h"
+#include "platform/render/gl/GlMeshCache.h"
+#include "platform/render/gl/GlProgram.h"
+#include "platform/render/gl/GlSpriteCache.h"
+#include "platform/render/gl/GlTarget.h"
+#include "platform/render/gl/Shaders.h"
+#include "platform/render/ui/Image.h"
+#include "platform/scene/Scene.h"
+
+namespace platform {
+namespace {
+
+// A unit cube, flat normals, for particles.
+std::vector<float> CubeVertices() {
+  std::vector<float> out;
+  const Vector3 axes[3] = {Vector3::Right(), Vector3::Up(), Vector3::Forward()};
+  for (int a = 0; a < 3; ++a)
+    for (float s : {1.0f, -1.0f}) {
+      const Vector3 n = axes[a] * s, u = axes[(a + 1) % 3], w = axes[(a + 2) % 3];
+      const Vector3 c[4] = {(n - u - w) * 0.5f, (n + u - w) * 0.5f, (n + u + w) * 0.5f, (n - u + w) * 0.5f};
+      for (int i : {0, 1, 2, 0, 2, 3}) out.insert(out.end(), {c[i].x, c[i].y, c[i].z, n.x, n.y, n.z});
+    }
+  return out;
+}
+
+void SetMatrix(GLint location, const Matrix4x4& m) { glUniformMatrix4fv(location, 1, GL_FALSE, m.m); }
+
+const char* ErrorName(GLenum e) {
+  switch (e) {
+    case GL_INVALID_ENUM: return "GL_INVALID_ENUM";
+    case GL_INVALID_VALUE: return "GL_INVALID_VALUE";
+    case GL_INVALID_OPERATION: return "GL_INVALID_OPERATION";
+    case GL_INVALID_FRAMEBUFFER_OPERATION: return "GL_INVALID_FRAMEBUFFER_OPERATION";
+    case GL_OUT_OF_MEMORY: return "GL_OUT_OF_MEMORY";
+    default: return "GL error";
+  }
+}
+
+}  // namespace
+
+struct GlRenderBackend::Impl {
+  explicit Impl(std::filesystem::path root)
+      : lit("lit", gl::shaders::kLitVertex, gl::shaders::kLitFragment),
+        post("colour adjustment", gl::shaders::kPostVertex, gl::shaders::kPostFragment),
+        image("image", gl::shaders::kImageVertex, gl::shaders::kImageFragment),
+        sprites(std::move(root)) {
+    glGenVertexArrays(1, &emptyVao);
+    // Particle cube.
+    const std::vector<float> cube = CubeVertices();
+    glGenVertexArrays(1, &cubeVao);
+    glGenBuffers(1, &cubeVbo);
+    glBindVertexArray(cubeVao);
+    glBindBuffer(GL_ARRAY_BUFFER, cubeVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(cube.size() * sizeof(float)), cube.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), reinterpret_cast<const void*>(3 * sizeof(float)));
+    cubeCount = static_cast<GLsizei>(cube.size() / 6);
+    // UI quad corners.
+    const float quad[12] = {0, 0, 1, 0, 1, 1, 0, 0, 1, 1, 0, 1};
+    glGenVertexArrays(1, &quadVao);
+    glGenBuffers(1, &quadVbo);
+    glBindVertexArray(quadVao);
+    glBindBuffer(GL_ARRAY_BUFFER, quadVbo);
+    glBufferData(GL_ARRAY_BUFFER, sizeof(quad), quad, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+    glBindVertexArray(0);
+
+    litModel = lit.Uniform("uModel");
+    litNormal = lit.Uniform("uNormalMatrix");
+    litViewProjection = lit.Uniform("uViewProjection");
+    litBaseColor = lit.Uniform("uBaseColor");
+    litAlpha = lit.Uniform("uAlpha");
+    litLightDirection = lit.Uniform("uLightDirection");
+    litLightColor = lit.Uniform("uLightColor");
+    litAmbient = lit.Uniform("uAmbient");
+    postScene = post.Uniform("uScene");
+    postSaturation = post.Uniform("uSaturation");
+    imageRect = image.Uniform("uRect");
+    imageScreen = image.Uniform("uScreen");
+    imageSprite = image.Uniform("uSprite");
+    imageColor = image.Uniform("uColor");
+  }
+  ~Impl() {
+    glDeleteVertexArrays(1, &emptyVao);
+    glDeleteVertexArrays(1, &cubeVao);
+    glDeleteBuffers(1, &cubeVbo);
+    glDeleteVertexArrays(1, &quadVao);
+    glDeleteBuffers(1, &quadVbo);
+  }
+
+  struct Draw {
+    MeshRenderer* renderer;
+    const gl::MeshCache::Entry* mesh;
+    Color color;
+    float alpha;
+    float distance;  // from the camera, for back-to-front blending
+  };
+
+  void DrawMesh(const Draw& d) {
+    const Matrix4x4 model = d.renderer->transform().LocalToWorldMatrix();
+    SetMatrix(litModel, model);
+    SetMatrix(litNormal, model.Inverse().Transposed());
+    glUniform4f(litBaseColor, d.color.r, d.color.g, d.color.b, d.color.a);
+    glUniform1f(litAlpha, d.alpha);
+    glBindVertexArray(d.mesh->vao);
+    glDrawArrays(GL_TRIANGLES, 0, d.mesh->vertexCount);
+  }
+
+  gl::Program lit, post, image;
+  gl::MeshCache meshes;
+  gl::SpriteCache sprites;
+  gl::Target target;
+  GLuint emptyVao = 0, cubeVao = 0, cubeVbo = 0, quadVao = 0, quadVbo = 0;
+  GLsizei cubeCount = 0;
+  GLint litModel, litNormal, litViewProjection, litBaseColor, litAlpha, litLightDirection, litLightColor, litAmbient;
+  GLint postScene, postSaturation;
+  GLint imageRect, imageScreen, imageSprite, imageColor;
+  std::vector<Draw> opaque, blended;
+  int width = 0, height = 0;
+  bool targetFailureLogged = false;
+  int errorsLogged = 0;
+};
+
+GlRenderBackend::GlRenderBackend(std::filesystem::path assetRoot)
+    : impl_(std::make_unique<Impl>(std::move(assetRoot))) {}
+
+GlRenderBackend::~GlRenderBackend() = default;
+
+void GlRenderBackend::Render(Scene& scene) {
+  Impl& g = *impl_;
+  GlFrameStats stats;
+  const int w = std::max(1, Screen::width()), h = std::max(1, Screen::height());
+  g.width = w;
+  g.height = h;
+  static const int baseColorId = Shader::PropertyToID("_BaseColor");
+  static const int alphaId = Shader::PropertyToID("_Alpha");
+
+  const bool offscreen = g.target.Ensure(w, h);
+  if (!offscreen && !g.targetFailureLogged) {
+    Log::Error("renderer: the off-screen target cannot be made; drawing straight to the window without colour adjustment");
+    g.targetFailureLogged = true;
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, offscreen ? g.target.framebuffer() : 0);
+  glViewport(0, 0, w, h);
+  glDisable(GL_CULL_FACE);
+  // A face whose normal (p2 − p1) × (p3 − p1) points at the viewer runs clockwise on the
+  // screen in our left-handed world: that is the front.
+  glFrontFace(GL_CW);
+  glDepthMask(GL_TRUE);
+
+  Camera* camera = Camera::Main(scene);
+  const Color bg = camera ? camera->backgroundColor : Color::Black();
+  glClearColor(bg.r, bg.g, bg.b, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+  if (camera) {
+    const Matrix4x4 viewProjection = camera->ProjectionMatrix() * camera->WorldToCameraMatrix();
+    const Vector3 eye = camera->transform().Position();
+    g.opaque.clear();
+    g.blended.clear();
+    for (MeshRenderer* r : scene.FindObjectsOfType<MeshRenderer>()) {
+      if (!r->Enabled() || !r->GetMaterial()) continue;
+      const MeshFilter* filter = r->Filter();
+      if (!filter || !filter->GetMesh() || filter->GetMesh()->Triangles().empty()) continue;
+      const gl::MeshCache::Entry& entry = g.meshes.Get(filter->GetMesh());
+      if (entry.vertexCount == 0) continue;
+      Impl::Draw d{r, &entry, r->ResolveColor(baseColorId, Color::White()), r->ResolveFloat(alphaId, 1.0f),
+                   Vector3::Distance(eye, r->transform().Position())};
+      (d.color.a * d.alpha >= 1.0f ? g.opaque : g.blended).push_back(d);
+    }
+    std::stable_sort(g.blended.begin(), g.blended.end(),
+                     [](const Impl::Draw& a, const Impl::Draw& b) { return a.distance > b.distance; });
+
+    glUseProgram(g.lit.id());
+    SetMatrix(g.litViewProjection, viewProjection);
+    const Vector3 l = lighting.direction.Normalized();
+    glUniform3f(g.litLightDirection, l.x, l.y, l.z);
+    glUniform3f(g.litLightColor, lighting.color.r, lighting.color.g, lighting.color.b);
+    glUniform3f(g.litAmbient, lighting.ambient.r, lighting.ambient.g, lighting.ambient.b);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDisable(GL_BLEND);
+    for (const auto& d : g.opaque) g.DrawMesh(d);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    // Each blended mesh lays down its depth first and then blends only its nearest surface, so
+    // an alpha of 0.1 shows 0.1 of the mesh over what is behind it, whatever its shape.
+    glDepthFunc(GL_LEQUAL);
+    for (const auto& d : g.blended) {
+      glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+      glDepthMask(GL_TRUE);
+      g.DrawMesh(d);
+      glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+      glDepthMask(GL_FALSE);
+      g.DrawMesh(d);
+    }
+    glDepthFunc(GL_LESS);
+
+    // Particles: lit cubes, blended (their alpha fades over their lifetime).
+    glBindVertexArray(g.cubeVao);
+    glUniform1f(g.litAlpha, 1.0f);
+    SetMatrix(g.litNormal, Matrix4x4::Identity());
+    for (ParticleEffect* fx : scene.FindObjectsOfType<ParticleEffect>()) {
+      if (!fx->Enabled()) continue;
+      for (const auto& p : fx->Particles()) {
+        SetMatrix(g.litModel, Matrix4x4::TRS(p.position, Quaternion::Identity(), Vector3{1, 1, 1} * fx->size));
+        glUniform4f(g.litBaseColor, p.color.r, p.color.g, p.color.b, p.color.a);
+        glDrawArrays(GL_TRIANGLES, 0, g.cubeCount);
+        ++stats.particles;
+      }
+    }
+    glDepthMask(GL_TRUE);
+    stats.meshes = static_cast<int>(g.opaque.size() + g.blended.size());
+    stats.transparent = static_cast<int>(g.blended.size());
+  }
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_BLEND);
+
+  // Colour adjustment, to the window.
+  if (const PostProcessVolume* v = PostProcessVolume::Current(scene))
+    if (const VolumeProfile* profile = v->ActiveProfile())
+      if (const auto* ca = profile->TryGet<ColorAdjustments>(); ca && ca->active && ca->saturation.overrideState)
+        stats.saturation = ca->saturation.value() * std::clamp(v->weight, 0.0f, 1.0f);
+  if (offscreen) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, w, h);
+    glUseProgram(g.post.id());
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, g.target.texture());
+    glUniform1i(g.postScene, 0);
+    glUniform1f(g.postSaturation, stats.saturation);
+    glBindVertexArray(g.emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+  }
+
+  // UI on top, untouched by the colour adjustment.
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glUseProgram(g.image.id());
+  glUniform2f(g.imageScreen, static_cast<float>(w), static_cast<float>(h));
+  glUniform1i(g.imageSprite, 0);
+  glActiveTexture(GL_TEXTURE0);
+  glBindVertexArray(g.quadVao);
+  for (ui::Image* img : scene.FindObjectsOfType<ui::Image>()) {
+    if (!img->Enabled()) continue;
+    GLuint texture = g.sprites.White();
+    if (!img->sprite.empty()) {
+      texture = g.sprites.Get(img->sprite).texture;
+      if (!texture) continue;  // logged once by the cache
+    }
+    const ui::ScreenRect r = img->Rect();
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glUniform4f(g.imageRect, r.x, r.y, r.width, r.height);
+    glUniform4f(g.imageColor, img->color.r, img->color.g, img->color.b, img->color.a);
+    glDrawArrays(GL_TRIANGLES, 0, 6);
+    ++stats.images;
+  }
+  glDisable(GL_BLEND);
+  glBindVertexArray(0);
+  g.meshes.Collect();
+
+  for (GLenum e = glGetError(); e != GL_NO_ERROR; e = glGetError())
+    if (g.errorsLogged < 10) {  // a broken driver must not flood the log
+      ++g.errorsLogged;
+      Log::Error(std::string("renderer: ") + ErrorName(e));
+    }
+  stats_ = stats;
+}
+
+void GlRenderBackend::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) const {
+  width = impl_->width;
+  height = impl_->height;
+  rgba.assign(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  // GL rows run bottom to top; files run top to bottom.
+  const size_t stride = static_cast<size_t>(width) * 4;
+  for (int y = 0; y < height / 2; ++y)
+    std::swap_ranges(rgba.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(y) * stride),
+                     rgba.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(y + 1) * stride),
+                     rgba.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(height - 1 - y) * stride));
+}
+
+bool WritePng(const std::filesystem::path& file, const std::vector<uint8_t>& rgba, int width, int height,
+              std::string& error) {
+  if (width <= 0 || height <= 0 || rgba.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 4) {
+    error = file.string() + ": no picture to write";
+    return false;
+  }
+  if (!stbi_write_png(file.string().c_str(), width, height, 4, rgba.data(), width * 4)) {
+    error = file.string() + ": cannot write the PNG file";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace platform

@@ -1,0 +1,72 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "platform/core/Color.h"
+#include "platform/core/Vector3.h"
+#include "platform/render/RenderBackend.h"
+
+namespace platform {
+
+// The scene's one directional light and the ambient term (the render data has no light).
+struct GlLighting {
+  Vector3 direction{0.35f, -0.8f, 0.5f};  // world, the way the light travels; normalised on use
+  Color color{0.75f, 0.75f, 0.72f, 1};    // added times max(0, n · −direction)
+  Color ambient{0.35f, 0.36f, 0.4f, 1};   // added everywhere
+};
+
+// What the last frame drew.
+struct GlFrameStats {
+  int meshes = 0;       // mesh renderers drawn (opaque and transparent)
+  int transparent = 0;  // of those, blended (alpha < 1)
+  int particles = 0;
+  int images = 0;
+  float saturation = 0;  // applied by the colour-adjustment pass
+};
+
+// OpenGL 3.3 core renderer. Each frame, at the screen's size (Screen::width × height pixels):
+//  1. The main camera's view (Camera::WorldToCameraMatrix, the one z-forward conversion, and
+//     ProjectionMatrix) into an off-screen target cleared to the camera's background colour;
+//     without a main camera the picture is black.
+//  2. Mesh renderers (enabled, on active objects, with a material and a mesh), flat-shaded with
+//     GlLighting. Colour: "_BaseColor" (white when unset); opacity: its alpha times "_Alpha"
+//     (1 when unset), both through Renderer::Resolve*, so a property block overrides the
+//     material. Fully opaque meshes first; the others are alpha-blended after them, farthest
+//     first, each with a depth pre-pass of its own so only its nearest surface is blended.
+//  3. Particles of enabled ParticleEffects as small lit cubes of the effect's size, blended.
+//  4. The colour-adjustment pass to the window: saturation of PostProcessVolume::Current (its
+//     ColorAdjustments when active and overridden, times the volume's weight), as a lerp from
+//     the pixel's luminance (Rec. 709 weights): −100 grey, 0 unchanged, +100 doubled.
+//  5. UI images (enabled, on active objects) in creation order, alpha-blended, at Image::Rect,
+//     their sprite (white without one) times their colour.
+// Faces are drawn from both sides (no culling) and a face seen from behind is lit as its other
+// side, so a mesh's winding does not change the picture.
+// Needs a current GL 3.3 core context for its whole life; the constructor throws
+// std::runtime_error when the shaders do not build. Render never throws: GL errors are logged.
+class GlRenderBackend : public RenderBackend {
+ public:
+  // `assetRoot`: where "UI/<name>.png" sprites are read from (the Assets/Resources folder).
+  explicit GlRenderBackend(std::filesystem::path assetRoot);
+  ~GlRenderBackend() override;
+
+  void Render(Scene& scene) override;
+
+  // The window's picture after the last Render, RGBA8, top row first (as PNG files store it).
+  void ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) const;
+
+  GlLighting lighting;
+  const GlFrameStats& LastFrame() const { return stats_; }
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+  GlFrameStats stats_{};
+};
+
+// Writes RGBA8 pixels (top row first) as a PNG; false with `error` naming the file on failure.
+bool WritePng(const std::filesystem::path& file, const std::vector<uint8_t>& rgba, int width, int height,
+              std::string& error);
+
+}  // namespace platform

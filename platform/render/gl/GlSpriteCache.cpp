@@ -1,0 +1,78 @@
+#include "platform/render/gl/GlSpriteCache.h"
+
+#include <stb_image.h>
+
+#include "platform/core/Log.h"
+
+namespace platform::gl {
+namespace {
+
+GLuint MakeTexture(int w, int h, const unsigned char* rgba) {
+  GLuint t = 0;
+  glGenTextures(1, &t);
+  glBindTexture(GL_TEXTURE_2D, t);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  return t;
+}
+
+}  // namespace
+
+std::string CheckSpritePath(const std::string& path) {
+  if (path.empty()) return "empty path";
+  if (path.front() == '/') return "absolute path";
+  if (path.find('\\') != std::string::npos) return "backslash in path";
+  if (path.find('\0') != std::string::npos) return "NUL in path";
+  size_t start = 0;
+  while (start <= path.size()) {
+    size_t end = path.find('/', start);
+    if (end == std::string::npos) end = path.size();
+    const std::string_view segment(path.data() + start, end - start);
+    if (segment.empty() || segment == "." || segment == "..") return "path leaves the asset root";
+    start = end + 1;
+  }
+  return {};
+}
+
+SpriteCache::~SpriteCache() {
+  for (auto& [path, s] : sprites_)
+    if (s.texture) glDeleteTextures(1, &s.texture);
+  if (white_) glDeleteTextures(1, &white_);
+}
+
+GLuint SpriteCache::White() {
+  if (!white_) {
+    const unsigned char pixel[4] = {255, 255, 255, 255};
+    white_ = MakeTexture(1, 1, pixel);
+  }
+  return white_;
+}
+
+const SpriteCache::Sprite& SpriteCache::Get(const std::string& path) {
+  auto [it, inserted] = sprites_.try_emplace(path);
+  if (!inserted) return it->second;
+  Sprite& s = it->second;
+  const std::string name = path + ".png";
+  if (std::string why = CheckSpritePath(path); !why.empty()) {
+    Log::Error("UI sprite " + name + ": " + why);
+    return s;
+  }
+  const std::string file = (root_ / name).string();
+  stbi_set_flip_vertically_on_load_thread(1);
+  int channels = 0;
+  unsigned char* pixels = stbi_load(file.c_str(), &s.width, &s.height, &channels, 4);
+  if (!pixels) {
+    Log::Error("UI sprite " + name + ": " + (stbi_failure_reason() ? stbi_failure_reason() : "cannot be read"));
+    s.width = s.height = 0;
+    return s;
+  }
+  s.texture = MakeTexture(s.width, s.height, pixels);
+  stbi_image_free(pixels);
+  return s;
+}
+
+}  // namespace platform::gl

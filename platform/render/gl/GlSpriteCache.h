@@ -1,0 +1,38 @@
+#pragma once
+#include <epoxy/gl.h>
+
+#include <filesystem>
+#include <string>
+#include <unordered_map>
+
+namespace platform::gl {
+
+// UI sprites as GL textures, loaded once per asset path from "<root>/<path>.png" (RGBA, rows
+// flipped so texture coordinate (0, 0) is the picture's bottom-left). A path that cannot be
+// loaded is logged once, naming the file and the reason, and gives no texture from then on.
+class SpriteCache {
+ public:
+  struct Sprite {
+    GLuint texture = 0;  // 0: none
+    int width = 0, height = 0;
+  };
+
+  explicit SpriteCache(std::filesystem::path root) : root_(std::move(root)) {}
+  ~SpriteCache();
+  SpriteCache(const SpriteCache&) = delete;
+  SpriteCache& operator=(const SpriteCache&) = delete;
+
+  const Sprite& Get(const std::string& path);
+  // A 1×1 white texture, for images without a sprite.
+  GLuint White();
+
+ private:
+  std::filesystem::path root_;
+  std::unordered_map<std::string, Sprite> sprites_;
+  GLuint white_ = 0;
+};
+
+// Empty when `path` is a plain relative asset path; otherwise why it is refused.
+std::string CheckSpritePath(const std::string& path);
+
+}  // namespace platform::gl

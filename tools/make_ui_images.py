@@ -1,0 +1,135 @@
+#!/usr/bin/env python3
+"""Draws the game's UI pictures into Assets/Resources/UI (our own art, no third-party files).
+
+  LevelComplete.png      the level-complete banner: "LEVEL COMPLETE" in a blocky font on a
+                         rounded bamboo-green plate with a gold rule
+  LevelCompleteBack.png  the glow behind it: white, alpha falling off from the centre
+
+Pure Python (zlib + struct), 2x2 supersampled. Run from anywhere:
+  python3 tools/make_ui_images.py [output-dir]
+"""
+import math
+import os
+import struct
+import sys
+import zlib
+
+GLYPHS = {
+    "L": ["10000", "10000", "10000", "10000", "10000", "10000", "11111"],
+    "E": ["11111", "10000", "10000", "11110", "10000", "10000", "11111"],
+    "V": ["10001", "10001", "10001", "10001", "10001", "01010", "00100"],
+    "C": ["01110", "10001", "10000", "10000", "10000", "10001", "01110"],
+    "O": ["01110", "10001", "10001", "10001", "10001", "10001", "01110"],
+    "M": ["10001", "11011", "10101", "10101", "10001", "10001", "10001"],
+    "P": ["11110", "10001", "10001", "11110", "10000", "10000", "10000"],
+    "T": ["11111", "00100", "00100", "00100", "00100", "00100", "00100"],
+}
+
+
+def write_png(path, width, height, rgba):
+    """rgba: bytes, top row first."""
+    raw = b"".join(b"\x00" + rgba[y * width * 4:(y + 1) * width * 4] for y in range(height))
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+
+    png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
+    png += chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
+    with open(path, "wb") as f:
+        f.write(png)
+
+
+def text_cells(text, cell, left, top):
+    """The filled squares of `text` in the glyph font: (x0, y0, x1, y1) in pixels."""
+    cells = []
+    for i, ch in enumerate(text):
+        for row, bits in enumerate(GLYPHS[ch]):
+            for col, bit in enumerate(bits):
+                if bit == "1":
+                    x = left + (i * 6 + col) * cell
+                    y = top + row * cell
+                    cells.append((x, y, x + cell, y + cell))
+    return cells
+
+
+def in_rounded_rect(x, y, x0, y0, x1, y1, r):
+    cx = min(max(x, x0 + r), x1 - r)
+    cy = min(max(y, y0 + r), y1 - r)
+    return (x - cx) ** 2 + (y - cy) ** 2 <= r * r
+
+
+def banner(width=512, height=256):
+    cell = 9
+    lines = [("LEVEL", 38), ("COMPLETE", 132)]
+    cells = []
+    for word, top in lines:
+        w = (len(word) * 6 - 1) * cell
+        cells += text_cells(word, cell, (width - w) // 2, top)
+    # Grid of filled cells for fast look-up.
+    filled = set()
+    for x0, y0, x1, y1 in cells:
+        for yy in range(y0, y1):
+            for xx in range(x0, x1):
+                filled.add((xx, yy))
+
+    def colour(x, y):
+        xi, yi = int(x), int(y)
+        if (xi, yi) in filled:
+            return (255, 244, 214, 255)  # cream letters
+        if (xi - 4, yi - 4) in filled:
+            return (16, 44, 26, 255)  # drop shadow
+        if in_rounded_rect(x, y, 12, 12, width - 12, height - 12, 36):
+            if not in_rounded_rect(x, y, 20, 20, width - 20, height - 20, 28):
+                return (143, 209, 138, 255)  # light rim
+            if 112 <= y < 118 and 60 <= x < width - 60:
+                return (232, 186, 72, 255)  # gold rule between the lines
+            shade = 0.85 + 0.15 * (1 - y / height)
+            return (int(31 * shade), int(96 * shade), int(52 * shade), 255)
+        return (0, 0, 0, 0)
+
+    return render(width, height, colour)
+
+
+def glow(size=256):
+    def colour(x, y):
+        d = math.hypot(x - size / 2, y - size / 2) / (size / 2)
+        a = max(0.0, 1.0 - d) ** 1.5
+        return (255, 255, 255, int(255 * a + 0.5))
+
+    return render(size, size, colour)
+
+
+def render(width, height, colour):
+    out = bytearray(width * height * 4)
+    offsets = (0.25, 0.75)
+    for y in range(height):
+        for x in range(width):
+            acc = [0, 0, 0, 0]
+            for oy in offsets:
+                for ox in offsets:
+                    r, g, b, a = colour(x + ox, y + oy)
+                    # Premultiplied while averaging, so edges do not darken.
+                    acc[0] += r * a
+                    acc[1] += g * a
+                    acc[2] += b * a
+                    acc[3] += a
+            i = (y * width + x) * 4
+            if acc[3]:
+                out[i:i + 3] = bytes(min(255, int(c / acc[3] + 0.5)) for c in acc[:3])
+            out[i + 3] = int(acc[3] / 4 + 0.5)
+    return width, height, bytes(out)
+
+
+def main():
+    root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "Assets", "Resources", "UI")
+    out_dir = sys.argv[1] if len(sys.argv) > 1 else root
+    os.makedirs(out_dir, exist_ok=True)
+    for name, picture in (("LevelComplete.png", banner()), ("LevelCompleteBack.png", glow())):
+        w, h, data = picture
+        path = os.path.join(out_dir, name)
+        write_png(path, w, h, data)
+        print(f"{path}: {w}x{h}")
+
+
+if __name__ == "__main__":
+    main()
