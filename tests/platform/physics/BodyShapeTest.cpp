@@ -82,3 +82,31 @@ TEST(BodyShape, MeshColliderGivenAfterTheBodyExistsRebuildsIt) {
 
 }  // namespace
 }  // namespace physics_test
+
+#include "platform/assets/ComponentRegistry.h"
+#include "platform/physics/ConfigurableJoint.h"
+#include "platform/physics/FixedJoint.h"
+#include "platform/physics/PhysicsComponents.h"
+
+namespace physics_test {
+namespace {
+
+template <class T>
+bool CreatesA(const char* name) {
+  auto c = ComponentRegistry::Create(name);
+  return c && dynamic_cast<T*>(c.get());
+}
+
+TEST(PhysicsComponents, RegisteredUnderTheirClassNames) {
+  RegisterPhysicsComponents();
+  EXPECT_TRUE(CreatesA<RigidBody>("RigidBody"));
+  EXPECT_TRUE(CreatesA<BoxCollider>("BoxCollider"));
+  EXPECT_TRUE(CreatesA<SphereCollider>("SphereCollider"));
+  EXPECT_TRUE(CreatesA<CapsuleCollider>("CapsuleCollider"));
+  EXPECT_TRUE(CreatesA<MeshCollider>("MeshCollider"));
+  EXPECT_TRUE(CreatesA<ConfigurableJoint>("ConfigurableJoint"));
+  EXPECT_TRUE(CreatesA<FixedJoint>("FixedJoint"));
+}
+
+}  // namespace
+}  // namespace physics_test
