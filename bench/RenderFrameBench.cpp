@@ -1,0 +1,102 @@
+// One frame of the GL renderer: 30 flat-shaded cylinders (3 of them faded through _Alpha), the
+// saturation pass and one UI image, at 1280 × 720, finished with glFinish so the rasteriser's
+// work is inside the measured time. Run: build/<dir>/bench/render_bench
+#include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
+
+#include <cmath>
+#include <numbers>
+
+#include "platform/app/PlayerLoop.h"
+#include "platform/app/WindowedDriver.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/PostProcessVolume.h"
+#include "platform/render/PropertyId.h"
+#include "platform/render/gl/GlRenderBackend.h"
+#include "platform/render/ui/Image.h"
+#include "platform/scene/Scene.h"
+
+using namespace platform;
+
+namespace {
+
+std::shared_ptr<Mesh> Cylinder(int sides, float r, float h) {
+  std::vector<Vector3> v;
+  std::vector<int32_t> t;
+  for (int i = 0; i < sides; ++i) {
+    const float a0 = 2 * std::numbers::pi_v<float> * static_cast<float>(i) / static_cast<float>(sides);
+    const float a1 = 2 * std::numbers::pi_v<float> * static_cast<float>(i + 1) / static_cast<float>(sides);
+    const Vector3 p0{r * std::cos(a0), 0, r * std::sin(a0)}, p1{r * std::cos(a1), 0, r * std::sin(a1)};
+    const Vector3 up{0, h / 2, 0};
+    const auto b = static_cast<int32_t>(v.size());
+    v.insert(v.end(), {p0 - up, p1 - up, p1 + up, p0 + up, up, -up});
+    t.insert(t.end(), {b, b + 2, b + 1, b, b + 3, b + 2, b + 3, b + 4, b + 2, b, b + 1, b + 5});
+  }
+  auto mesh = std::make_shared<Mesh>();
+  mesh->SetVertices(std::move(v));
+  mesh->SetTriangles(std::move(t));
+  return mesh;
+}
+
+void BM_RenderFrame30Meshes(benchmark::State& state) {
+  Scene scene;
+  PlayerLoop loop(scene);
+  WindowedDriver driver(loop, BAMBOO_ASSET_ROOT);
+  WindowSettings settings;
+  settings.width = 1280;
+  settings.height = 720;
+  settings.vsync = false;
+  std::string error;
+  if (!driver.Open(settings, error)) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  SceneObject& cam = scene.CreateObject("Main Camera");
+  cam.transform().SetPosition({0, 2, -9});
+  cam.transform().SetRotation(Quaternion::LookRotation(Vector3{0, -2, 9}.Normalized()));
+  cam.AddComponent<Camera>().isMain = true;
+  const int baseColor = Shader::PropertyToID("_BaseColor"), alpha = Shader::PropertyToID("_Alpha");
+  auto mesh = Cylinder(32, 0.25f, 1.2f);  // the size of a fighter's segment, a little rounder
+  for (int i = 0; i < 30; ++i) {
+    SceneObject& o = scene.CreateObject("Segment");
+    o.transform().SetPosition({static_cast<float>(i % 6) - 2.5f, static_cast<float>(i / 6) * 0.5f - 1, static_cast<float>(i % 5) * 0.4f});
+    o.transform().SetRotation(Quaternion::AngleAxis(static_cast<float>(i) * 17.0f, Vector3{1, 0.3f, 0}.Normalized()));
+    o.AddComponent<MeshFilter>().SetMesh(mesh);
+    auto m = std::make_shared<Material>("Lit");
+    m->SetColor(baseColor, Color::HSVToRGB(static_cast<float>(i) / 30.0f, 0.7f, 0.9f));
+    auto& r = o.AddComponent<MeshRenderer>();
+    r.SetMaterial(m);
+    if (i % 10 == 9) {
+      MaterialPropertyBlock block;
+      block.SetFloat(alpha, 0.4f);
+      r.SetPropertyBlock(block);
+    }
+  }
+  SceneObject& v = scene.CreateObject("Global Volume");
+  auto profile = std::make_shared<VolumeProfile>();
+  auto& ca = profile->Add<ColorAdjustments>();
+  ca.saturation.overrideState = true;
+  ca.saturation.SetValue(-40);
+  v.AddComponent<PostProcessVolume>().SetSharedProfile(profile);
+  auto& img = scene.CreateObject("Overlay").AddComponent<ui::Image>();
+  img.sprite = "UI/LevelComplete";
+  img.size = {512, 256};
+
+  GlRenderBackend& renderer = driver.Renderer();
+  renderer.Render(scene);  // uploads the mesh and the sprite outside the measured frames
+  glFinish();
+  for (auto _ : state) {
+    renderer.Render(scene);
+    glFinish();
+  }
+  state.SetLabel(driver.VideoDriver() + ", " + reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+  state.counters["meshes"] = renderer.LastFrame().meshes;
+}
+BENCHMARK(BM_RenderFrame30Meshes)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
