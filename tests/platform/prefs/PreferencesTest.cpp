@@ -1,0 +1,268 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <climits>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "PrefsPayload.h"
+#include "platform/core/Log.h"
+#include "platform/prefs/Preferences.h"
+
+namespace {
+
+using namespace platform;
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+std::vector<std::string> Errors(const LogCapture& log) {
+  std::vector<std::string> out;
+  for (const auto& e : log.Entries())
+    if (e.level == LogLevel::Error || e.level == LogLevel::Exception) out.push_back(e.text);
+  return out;
+}
+
+// Files in `dir` whose names start with `prefix`.
+std::vector<fs::path> FilesStartingWith(const fs::path& dir, const std::string& prefix) {
+  std::vector<fs::path> out;
+  for (const auto& e : fs::directory_iterator(dir))
+    if (e.path().filename().string().rfind(prefix, 0) == 0) out.push_back(e.path());
+  return out;
+}
+
+class PreferencesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("bamboo-prefs-" + std::to_string(::getpid()) + "-" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  fs::path File() const { return dir_ / "prefs.json"; }
+
+  fs::path dir_;
+};
+
+TEST_F(PreferencesTest, ValuesSurviveAReopenAndKeepTheirKinds) {
+  Preferences::Open(dir_);
+  EXPECT_EQ(Preferences::DataDir(), dir_);
+  EXPECT_FALSE(Preferences::HasKey("levelIndex"));
+  EXPECT_EQ(Preferences::GetInt("levelIndex"), 0);
+  EXPECT_EQ(Preferences::GetInt("levelIndex", -5), -5);
+  Preferences::SetInt("levelIndex", 7);
+  const std::string record = R"({"testVersion":3,"userId":"0f8fad5b-d9cb-469f-a165-70867728950e","sentInstallReferrer":false})";
+  Preferences::SetString("Morup.HyperCasual.CpiTestKit.SaveData", record);
+  Preferences::SetString("名前", "侍");
+  Preferences::SetInt("min", INT_MIN);
+  EXPECT_TRUE(Preferences::Save());
+
+  Preferences::Open(dir_);  // as a new run would
+  EXPECT_EQ(Preferences::GetInt("levelIndex"), 7);
+  EXPECT_EQ(Preferences::GetString("Morup.HyperCasual.CpiTestKit.SaveData"), record);
+  EXPECT_EQ(Preferences::GetString("名前"), "侍");
+  EXPECT_EQ(Preferences::GetInt("min"), INT_MIN);
+  // Asked for as the other kind: the default.
+  EXPECT_EQ(Preferences::GetInt("名前", 42), 42);
+  EXPECT_EQ(Preferences::GetString("levelIndex", "none"), "none");
+  EXPECT_EQ(nlohmann::json::parse(ReadFile(File()))["levelIndex"], 7);
+
+  Preferences::SetString("levelIndex", "now a string");
+  Preferences::DeleteKey("min");
+  Preferences::Open(dir_);
+  EXPECT_EQ(Preferences::GetString("levelIndex"), "now a string");
+  EXPECT_FALSE(Preferences::HasKey("min"));
+  EXPECT_TRUE(Preferences::HasKey("名前"));
+
+  Preferences::DeleteAll();
+  Preferences::Open(dir_);
+  EXPECT_FALSE(Preferences::HasKey("名前"));
+  EXPECT_EQ(nlohmann::json::parse(ReadFile(File())), nlohmann::json::object());
+}
+
+TEST_F(PreferencesTest, ACorruptFileIsKeptAsideLoggedAndTheStoreStartsEmpty) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::string reason;
+  };
+  const std::vector<Case> cases = {
+      {"torn JSON", R"({"levelIndex": 3, "pay)",
+       "malformed JSON: parse error at line 1, column 23: syntax error while parsing object key - invalid string: "
+       "missing closing quote; last read: '\"pay'; expected string literal"},
+      {"empty file", "",
+       "malformed JSON: parse error at line 1, column 1: syntax error while parsing value - unexpected end of input; "
+       "expected '[', '{', or a literal"},
+      {"not an object", "[1, 2]", "expected an object of integers and strings"},
+      {"a fraction", R"({"levelIndex": 1.5})", "/levelIndex: expected an integer or a string"},
+      {"a bool", R"({"ok": 1, "levelIndex": true})", "/levelIndex: expected an integer or a string"},
+      {"beyond int", R"({"levelIndex": 3000000000})", "/levelIndex: expected an integer or a string"},
+      {"binary garbage", "\xff\xfe\x13",
+       "malformed JSON: parse error at line 1, column 1: syntax error while parsing value - invalid literal; last read: "
+       "'\xFF'"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    std::ofstream(File(), std::ios::binary) << c.bytes;
+    LogCapture log;
+    Preferences::Open(dir_);
+    EXPECT_FALSE(Preferences::HasKey("levelIndex"));
+    EXPECT_FALSE(fs::exists(File()));
+    auto aside = FilesStartingWith(dir_, "prefs.json.corrupt-");
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(ReadFile(aside[0]), c.bytes);  // nothing of it is lost
+    EXPECT_EQ(Errors(log), std::vector<std::string>{File().string() + ": " + c.reason + "; kept as " +
+                                                    aside[0].filename().string() + ", preferences start empty"});
+    Preferences::SetInt("levelIndex", 1);
+    Preferences::Open(dir_);
+    EXPECT_EQ(Preferences::GetInt("levelIndex"), 1);
+    EXPECT_EQ(Errors(log).size(), 1u);
+  }
+}
+
+TEST_F(PreferencesTest, ASecondCorruptFileGetsItsOwnName) {
+  fs::create_directories(dir_);
+  std::ofstream(File()) << "{";
+  Preferences::Open(dir_);
+  std::ofstream(File()) << "[";
+  Preferences::Open(dir_);
+  auto aside = FilesStartingWith(dir_, "prefs.json.corrupt-");
+  ASSERT_EQ(aside.size(), 2u);
+  EXPECT_NE(ReadFile(aside[0]), ReadFile(aside[1]));
+}
+
+TEST_F(PreferencesTest, ALeftoverTemporaryFileIsIgnored) {
+  fs::create_directories(dir_);
+  std::ofstream(File()) << R"({"levelIndex": 4})";
+  std::ofstream(dir_ / "prefs.json.tmp") << R"({"levelIndex": 5, "half)";
+  LogCapture log;
+  Preferences::Open(dir_);
+  EXPECT_EQ(Preferences::GetInt("levelIndex"), 4);
+  EXPECT_TRUE(Errors(log).empty());
+  EXPECT_FALSE(fs::exists(dir_ / "prefs.json.tmp"));
+}
+
+TEST_F(PreferencesTest, AnUnwritableFolderIsLoggedAndValuesLiveOnForTheRun) {
+  fs::create_directories(dir_);
+  std::ofstream(dir_ / "file") << "x";
+  const fs::path blocked = dir_ / "file" / "data";  // below a regular file: cannot exist
+  LogCapture log;
+  Preferences::Open(blocked);
+  Preferences::SetInt("levelIndex", 9);
+  EXPECT_EQ(Preferences::GetInt("levelIndex"), 9);
+  EXPECT_FALSE(Preferences::Save());
+  auto errors = Errors(log);
+  ASSERT_EQ(errors.size(), 3u);
+  EXPECT_EQ(errors[0].rfind("preferences folder " + blocked.string() + " cannot be created: ", 0), 0u) << errors[0];
+  EXPECT_EQ(errors[1].rfind("preferences not saved: cannot create " + (blocked / "prefs.json.tmp").string(), 0), 0u)
+      << errors[1];
+}
+
+TEST(DefaultDataDirTest, FollowsXdgDataHomeThenHome) {
+  const char* oldXdg = std::getenv("XDG_DATA_HOME");
+  const char* oldHome = std::getenv("HOME");
+  std::string savedXdg = oldXdg ? oldXdg : "", savedHome = oldHome ? oldHome : "";
+  ::setenv("HOME", "/home/tester", 1);
+  ::setenv("XDG_DATA_HOME", "/data/xdg", 1);
+  EXPECT_EQ(DefaultDataDir(), fs::path("/data/xdg/bamboo-duel"));
+  ::setenv("XDG_DATA_HOME", "relative/xdg", 1);  // not absolute: ignored
+  EXPECT_EQ(DefaultDataDir(), fs::path("/home/tester/.local/share/bamboo-duel"));
+  ::setenv("XDG_DATA_HOME", "", 1);
+  EXPECT_EQ(DefaultDataDir(), fs::path("/home/tester/.local/share/bamboo-duel"));
+  ::unsetenv("XDG_DATA_HOME");
+  EXPECT_EQ(DefaultDataDir(), fs::path("/home/tester/.local/share/bamboo-duel"));
+  if (oldXdg) ::setenv("XDG_DATA_HOME", savedXdg.c_str(), 1);
+  if (oldHome) ::setenv("HOME", savedHome.c_str(), 1); else ::unsetenv("HOME");
+}
+
+// A writer process is killed with SIGKILL at random moments, 200 times over. After each kill the
+// store must read back whole, with the last acknowledged value or a later one.
+TEST_F(PreferencesTest, KilledWritersNeverTearTheFileNorLoseAnAcknowledgedValue) {
+  constexpr int kRounds = 200;
+  const unsigned seed = std::random_device{}();
+  SCOPED_TRACE("seed " + std::to_string(seed));
+  std::mt19937 rng(seed);
+  // Each round waits for 0-2 acknowledgements, then a further moment up to about one write cycle
+  // (two durable writes take ~20 ms on an ext4 disk), so kills land anywhere in a write.
+  std::uniform_int_distribution<int> acksFirst(0, 2);
+  std::uniform_int_distribution<int> delayUs(0, 25000);
+  fs::create_directories(dir_);
+  int next = 1;
+  int lastAck = 0;
+  int totalAcks = 0, roundsWithoutAck = 0;
+  for (int round = 0; round < kRounds; ++round) {
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    const std::string first = std::to_string(next);
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      ::dup2(fds[1], STDOUT_FILENO);
+      ::close(fds[0]);
+      ::close(fds[1]);
+      ::execl(PREFS_WRITER, PREFS_WRITER, dir_.c_str(), first.c_str(), static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    ::close(fds[1]);
+    std::int32_t value = 0;
+    int acks = 0;
+    for (int wanted = acksFirst(rng); acks < wanted; ++acks) {
+      ASSERT_EQ(::read(fds[0], &value, sizeof value), static_cast<ssize_t>(sizeof value)) << "the writer stopped";
+      ASSERT_GT(value, lastAck);
+      lastAck = value;
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(delayUs(rng)));
+    ASSERT_EQ(::kill(pid, SIGKILL), 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the writer ended by itself, status " << status;
+    // Everything acknowledged before the kill is still in the pipe.
+    while (::read(fds[0], &value, sizeof value) == sizeof value) {
+      ASSERT_GT(value, lastAck);
+      lastAck = value;
+      ++acks;
+    }
+    ::close(fds[0]);
+    totalAcks += acks;
+    if (acks == 0) ++roundsWithoutAck;
+
+    LogCapture log;
+    Preferences::Open(dir_);
+    ASSERT_TRUE(Errors(log).empty()) << "round " << round << ": " << Errors(log)[0];
+    if (lastAck == 0 && !Preferences::HasKey("counter")) continue;  // killed before the first write
+    const int counter = Preferences::GetInt("counter", -1);
+    ASSERT_GE(counter, lastAck) << "round " << round << " lost an acknowledged value";
+    // The payload is written right after the counter: it belongs to this value or the one before.
+    const std::string payload = Preferences::GetString("payload");
+    ASSERT_TRUE(payload == prefs_test::Payload(counter) || payload == prefs_test::Payload(counter - 1) ||
+                (counter == 1 && payload.empty()))
+        << "round " << round << ": payload does not match counter " << counter;
+    // Go on from where it stopped; a counter without its payload gets the payload first.
+    next = payload == prefs_test::Payload(counter) ? counter + 1 : counter;
+  }
+  EXPECT_TRUE(FilesStartingWith(dir_, "prefs.json.corrupt-").empty());
+  // The kills landed at many different moments: some before any write, most after several.
+  EXPECT_GT(totalAcks, kRounds);
+  EXPECT_GT(roundsWithoutAck, 0);
+  EXPECT_LT(roundsWithoutAck, kRounds / 2);
+  RecordProperty("acknowledged_writes", totalAcks);
+}
+
+}  // namespace
