@@ -1,6 +1,6 @@
-# Game flow, fighters, cameras and screen effects, procedural meshes: Assets/Scripts.
+# Fighters, their controllers, procedural meshes and the saturation volume (Assets/Scripts).
 set(_s ${CMAKE_SOURCE_DIR}/Assets/Scripts)
-bamboo_library(game_scripts
+bamboo_library(game_fighters
   SOURCES
     ${_s}/PidPosition.cpp
     ${_s}/PidRotation.cpp
@@ -11,4 +11,4 @@ bamboo_library(game_scripts
     ${_s}/Ground.cpp
     ${_s}/VolumeManager.cpp
   DEPS platform_render platform_physics platform_assets)
-target_include_directories(game_scripts PUBLIC ${_s})
+target_include_directories(game_fighters PUBLIC ${_s})
