@@ -12,12 +12,14 @@
 
 #include "platform/app/PlayerLoop.h"
 #include "platform/app/WindowedDriver.h"
+#include "platform/core/Log.h"
 #include "platform/core/Screen.h"
 #include "platform/core/Time.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleEffect.h"
 #include "platform/render/PostProcessVolume.h"
 #include "platform/render/PropertyId.h"
 #include "platform/render/gl/GlRenderBackend.h"
@@ -38,6 +40,7 @@ struct Picture {
   int width = 0, height = 0;
   std::vector<uint8_t> rgba;  // top row first
   std::string driver;
+  GlFrameStats stats;
   // Pixel at screen position (x, y): origin bottom-left, y up, like every screen position here.
   const uint8_t* At(int x, int y) const {
     return &rgba[(static_cast<size_t>(height - 1 - y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4];
@@ -108,6 +111,7 @@ class ScreenshotTest : public ::testing::Test {
       return pic;
     }
     EXPECT_EQ(driver.FramesRun(), frames);
+    pic.stats = driver.Renderer().LastFrame();
     // Kept in the build tree for looking at (docs/rendering.md shows these).
     const auto kept = std::filesystem::path(BAMBOO_BINARY_DIR) / "render_gl_shots";
     std::filesystem::create_directories(kept);
@@ -311,6 +315,56 @@ TEST_F(ScreenshotTest, AlphaOfOneTenthLetsTheBackgroundThrough) {
   EXPECT_EQ(faded[2], 255);
   EXPECT_NEAR(faded[0], 0.1f * 255, 1.0f);
   EXPECT_EQ(faded[0], faded[1]);
+}
+
+TEST_F(ScreenshotTest, ParticlesAreDrawnAsSmallCubesInTheirColour) {
+  Picture pic = Shoot([&](Scene& scene) {
+    AddCamera(scene, Color(0, 0, 0));
+    SceneObject& o = scene.CreateObject("Hit");
+    o.transform().SetPosition({0, 0, -2});
+    auto& fx = o.AddComponent<ParticleEffect>();
+    fx.burstCount = 20;
+    fx.lifetime = 10;
+    fx.speed = 0.2f;
+    fx.gravity = 0;
+    fx.size = 0.15f;
+    fx.startColor = Color(1, 0, 0, 1);
+    fx.removeWhenDone = false;
+  });
+  ASSERT_FALSE(pic.rgba.empty());
+  EXPECT_EQ(pic.stats.particles, 20);
+  int red = 0;
+  for (size_t i = 0; i < pic.rgba.size(); i += 4)
+    if (pic.rgba[i] > 60 && pic.rgba[i + 1] < 10 && pic.rgba[i + 2] < 10) ++red;
+  EXPECT_GT(red, 200);  // 20 cubes of 0.15 m at 4 m cover far more than this
+}
+
+TEST_F(ScreenshotTest, LevelCompleteGraphicComesFromTheAssets) {
+  std::filesystem::copy_file(std::filesystem::path(BAMBOO_ASSET_ROOT) / "UI" / "LevelComplete.png",
+                             dir_ / "UI" / "LevelComplete.png");
+  LogCapture log;
+  Picture pic = Shoot([&](Scene& scene) {
+    AddCamera(scene, Color(0, 0, 0));
+    auto& banner = scene.CreateObject("Main").AddComponent<ui::Image>();
+    banner.sprite = "UI/LevelComplete";
+    banner.size = {256, 128};
+    auto& missing = scene.CreateObject("Missing").AddComponent<ui::Image>();
+    missing.sprite = "UI/NoSuchPicture";
+    missing.anchor = {0, 0};
+    missing.pivot = {0, 0};
+    auto& escaping = scene.CreateObject("Escaping").AddComponent<ui::Image>();
+    escaping.sprite = "../secret";
+  });
+  ASSERT_FALSE(pic.rgba.empty());
+  // Between the gold rule and the lower line of text: the plate's green.
+  const uint8_t* p = pic.At(160, 240);
+  EXPECT_GT(p[1], p[0] + 30);
+  EXPECT_GT(p[1], p[2] + 20);
+  EXPECT_EQ(pic.stats.images, 1);  // the two broken ones draw nothing
+  const uint8_t* corner = pic.At(2, 2);
+  EXPECT_EQ(corner[0] + corner[1] + corner[2], 0);
+  EXPECT_EQ(log.CountContaining(LogLevel::Error, "UI sprite UI/NoSuchPicture.png"), 1);  // once, not per frame
+  EXPECT_EQ(log.CountContaining(LogLevel::Error, "UI sprite ../secret.png: path leaves the asset root"), 1);
 }
 
 }  // namespace
