@@ -32,8 +32,7 @@ Scene::~Scene() {
     Destroy(*roots_.back());
     EndOfFrame();
   }
-  for (auto& slot : routines_)
-    if (slot.handle) slot.handle.destroy();
+  for (size_t i = 0; i < routines_.size(); ++i) EndRoutine(i);
   routines_.clear();
   extensions_.clear();
 }

@@ -158,6 +158,26 @@ TEST_F(SceneTest, ReparentingIntoADyingSubtreeIsRefused) {
   EXPECT_EQ(log.CountContaining(LogLevel::Error, "being destroyed"), 1);
 }
 
+TEST_F(SceneTest, ObjectsMadeByOnDestroyUnderTheDyingGoWithIt) {
+  SceneObject& dying = scene.CreateObject("dying");
+  Ref<SceneObject> spawned;
+  Ref<Component> added;
+  Probe& p = AddProbe(dying, "dying");
+  p.onDestroy = [&](Probe& self) {
+    SceneObject& child = scene.CreateObject("spawned", &self.transform());
+    spawned = Ref<SceneObject>(child);
+    child.AddComponent<Probe>(journal, "spawned");
+    added = Ref<Component>(self.object().AddComponent<Probe>(journal, "added"));
+  };
+  scene.Destroy(dying);
+  Frames(1);
+  EXPECT_FALSE(spawned);
+  EXPECT_FALSE(added);
+  Frames(2);  // nothing of theirs is left to tick
+  EXPECT_EQ(journal.Count("spawned.OnCreate") + journal.Count("added.OnCreate"), 0);
+  EXPECT_EQ(journal.Count("spawned.OnFrame") + journal.Count("added.OnFrame"), 0);
+}
+
 TEST_F(SceneTest, ObjectMovedUnderAPendingParentGoesWithIt) {
   SceneObject& parent = scene.CreateObject("parent");
   SceneObject& other = scene.CreateObject("other");
