@@ -2,6 +2,7 @@
 
 #include <stb_image.h>
 
+#include "platform/assets/AssetDatabase.h"
 #include "platform/core/Log.h"
 
 namespace platform::gl {
@@ -22,22 +23,6 @@ GLuint MakeTexture(int w, int h, const unsigned char* rgba) {
 
 }  // namespace
 
-std::string CheckSpritePath(const std::string& path) {
-  if (path.empty()) return "empty path";
-  if (path.front() == '/') return "absolute path";
-  if (path.find('\\') != std::string::npos) return "backslash in path";
-  if (path.find('\0') != std::string::npos) return "NUL in path";
-  size_t start = 0;
-  while (start <= path.size()) {
-    size_t end = path.find('/', start);
-    if (end == std::string::npos) end = path.size();
-    const std::string_view segment(path.data() + start, end - start);
-    if (segment.empty() || segment == "." || segment == "..") return "path leaves the asset root";
-    start = end + 1;
-  }
-  return {};
-}
-
 SpriteCache::~SpriteCache() {
   for (auto& [path, s] : sprites_)
     if (s.texture) glDeleteTextures(1, &s.texture);
@@ -57,7 +42,7 @@ const SpriteCache::Sprite& SpriteCache::Get(const std::string& path) {
   if (!inserted) return it->second;
   Sprite& s = it->second;
   const std::string name = path + ".png";
-  if (std::string why = CheckSpritePath(path); !why.empty()) {
+  if (std::string why = CheckAssetPath(path); !why.empty()) {
     Log::Error("UI sprite " + name + ": " + why);
     return s;
   }

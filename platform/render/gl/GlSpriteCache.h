@@ -8,8 +8,8 @@
 namespace platform::gl {
 
 // UI sprites as GL textures, loaded once per asset path from "<root>/<path>.png" (RGBA, rows
-// flipped so texture coordinate (0, 0) is the picture's bottom-left). A path that cannot be
-// loaded is logged once, naming the file and the reason, and gives no texture from then on.
+// flipped so texture coordinate (0, 0) is the picture's bottom-left). A path CheckAssetPath
+// refuses, or a file that cannot be loaded, is logged once, naming the file and the reason, and gives no texture from then on.
 class SpriteCache {
  public:
   struct Sprite {
@@ -31,8 +31,5 @@ class SpriteCache {
   std::unordered_map<std::string, Sprite> sprites_;
   GLuint white_ = 0;
 };
-
-// Empty when `path` is a plain relative asset path; otherwise why it is refused.
-std::string CheckSpritePath(const std::string& path);
 
 }  // namespace platform::gl

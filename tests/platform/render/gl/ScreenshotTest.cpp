@@ -364,7 +364,7 @@ TEST_F(ScreenshotTest, LevelCompleteGraphicComesFromTheAssets) {
   const uint8_t* corner = pic.At(2, 2);
   EXPECT_EQ(corner[0] + corner[1] + corner[2], 0);
   EXPECT_EQ(log.CountContaining(LogLevel::Error, "UI sprite UI/NoSuchPicture.png"), 1);  // once, not per frame
-  EXPECT_EQ(log.CountContaining(LogLevel::Error, "UI sprite ../secret.png: path leaves the asset root"), 1);
+  EXPECT_EQ(log.CountContaining(LogLevel::Error, "UI sprite ../secret.png: escapes the asset root"), 1);
 }
 
 }  // namespace
