@@ -5,10 +5,17 @@ bamboo_library(game_fighters
     ${_s}/PidPosition.cpp
     ${_s}/PidRotation.cpp
     ${_s}/TwoBoneChain.cpp
+    ${_s}/TwoBoneIK.cpp
+    ${_s}/RagdollPart.cpp
+    ${_s}/Ragdoll.cpp
+    ${_s}/Katana.cpp
+    ${_s}/Player.cpp
+    ${_s}/Enemy.cpp
+    ${_s}/RegisterFighters.cpp
     ${_s}/MeshCreator/CylinderMesh.cpp
     ${_s}/MeshCreator/MeshCreator.cpp
     ${_s}/MeshCreator/CylinderCreator.cpp
     ${_s}/Ground.cpp
     ${_s}/VolumeManager.cpp
-  DEPS platform_render platform_physics platform_assets)
+  DEPS game_sound platform_render platform_physics platform_assets)
 target_include_directories(game_fighters PUBLIC ${_s})

@@ -1,0 +1,98 @@
+#include "Level.h"
+
+#include "Ground.h"
+#include "Katana.h"
+#include "LevelTable.h"
+#include "Main.h"
+#include "Ragdoll.h"
+#include "platform/assets/FieldVisitor.h"
+#include "platform/assets/Instantiate.h"
+#include "platform/scene/SceneObject.h"
+
+void Level::VisitFields(platform::FieldVisitor& v) {
+  v("startVirtualCamera", startVirtualCamera);
+  v("battleVirtualCamera", battleVirtualCamera);
+  v("failedVirtualCamera", failedVirtualCamera);
+}
+
+namespace {
+
+// A fighter body at the marker's world pose, under the marker; a katana under the level.
+template <class Controller>
+bool SpawnFighter(Controller& marker, const std::shared_ptr<platform::Template>& body,
+                  const std::shared_ptr<platform::Template>& katana, platform::Transform& level, Ragdoll*& ragdoll,
+                  Katana*& blade) {
+  platform::Transform& at = marker.transform();
+  ragdoll = body ? platform::InstantiateAs<Ragdoll>(*body, at.Position(), at.Rotation(), at) : nullptr;
+  blade = katana ? platform::InstantiateAs<Katana>(*katana, level) : nullptr;
+  return ragdoll && blade;
+}
+
+}  // namespace
+
+void Level::ManualStart(Main* main) {
+  _main = main;
+  const LevelTable& table = *main->LevelTable();
+
+  if (Ground* ground = GetComponentInChildren<Ground>()) ground->ManualStart();
+
+  _player = GetComponentInChildren<Player>();
+  if (_player) {
+    Ragdoll* ragdoll = nullptr;
+    Katana* katana = nullptr;
+    if (SpawnFighter(*_player, table.PlayerRagdollPrefab(), table.KatanaPrefab(), transform(), ragdoll, katana))
+      _player->ManualStart(ragdoll, table.PlayerRagdollSetting(), katana);
+    else
+      _player.Reset();  // logged by the instantiation; the level plays on without that fighter
+  }
+  _enemy = GetComponentInChildren<Enemy>();
+  if (_enemy) {
+    Ragdoll* ragdoll = nullptr;
+    Katana* katana = nullptr;
+    if (SpawnFighter(*_enemy, table.EnemyRagdollPrefab(), table.KatanaPrefab(), transform(), ragdoll, katana))
+      _enemy->ManualStart(ragdoll, table.EnemyRagdollSetting(), katana, _player.Get());
+    else
+      _enemy.Reset();
+  }
+
+  _alphaChangers.clear();
+  for (AlphaChangerByCamera* changer : object().GetComponentsInChildren<AlphaChangerByCamera>()) {
+    _alphaChangers.emplace_back(changer);
+    changer->ManualStart(main->GetVirtualCameraManager());
+  }
+
+  StartRoutine(CoStart());
+}
+
+platform::Routine Level::CoStart() {
+  co_await platform::NextFrame();
+  if (battleVirtualCamera) battleVirtualCamera->SetPriority(10);
+}
+
+void Level::ManualFixedUpdate(float deltaTime, bool pointerDown, platform::Vector2 pointer) {
+  if (_player) {
+    _player->ManualFixedUpdate(deltaTime, pointerDown, pointer);
+    if (_player->IsDead()) {
+      _end = true;
+      failedVirtualCamera->SetPriority(1000);
+    }
+  }
+  if (_enemy) {
+    _enemy->ManualFixedUpdate(deltaTime);
+    if (_enemy->IsDead()) {
+      _end = true;
+      _cleared = true;
+    }
+  }
+}
+
+void Level::ManualUpdate(float deltaTime) {
+  if (_player) _player->ManualUpdate(deltaTime);
+  for (const auto& changer : _alphaChangers)
+    if (changer) changer->ManualUpdate();
+}
+
+void Level::ForceClear() {
+  _end = true;
+  _cleared = true;
+}

@@ -1,0 +1,56 @@
+#pragma once
+#include <vector>
+
+#include "AlphaChangerByCamera.h"
+#include "Enemy.h"
+#include "Player.h"
+#include "VirtualCamera.h"
+#include "platform/core/Vector2.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/Ref.h"
+#include "platform/scene/Routine.h"
+
+class Main;
+
+// The root of one level instance. Spawns both fighters at its Player and Enemy markers from the
+// level table's templates, gives each its own katana (children of the level), drives them every
+// tick and records a death in End and Cleared, which the level sequence reads once per frame.
+// It raises the battle camera to 10 one frame after it starts and the failed camera to 1000 when
+// the player dies. A template without Ground, Player or Enemy simply lacks that part.
+class Level : public platform::Component {
+ public:
+  static constexpr const char* kTypeName = "Level";
+
+  // Editor-set fields.
+  platform::Ref<VirtualCamera> startVirtualCamera;   // the opening view; only a member like any other
+  platform::Ref<VirtualCamera> battleVirtualCamera;  // optional
+  platform::Ref<VirtualCamera> failedVirtualCamera;  // required when the level has a player
+  void VisitFields(platform::FieldVisitor& v) override;
+
+  // True once either fighter died (or ForceClear); never reset.
+  bool End() const { return _end; }
+  // True once the enemy died (or ForceClear); never reset.
+  bool Cleared() const { return _cleared; }
+
+  // Once per instance, by Main: spawns and starts everything.
+  void ManualStart(Main* main);
+  // Every physics tick. `pointer` is the main pointer in normalised screen units.
+  void ManualFixedUpdate(float deltaTime, bool pointerDown, platform::Vector2 pointer);
+  // Every frame tick: the player's frame work, then the distance fades in the order found.
+  void ManualUpdate(float deltaTime);
+  // Ends the level as cleared (a debugging aid).
+  void ForceClear();
+
+  Player* GetPlayer() const { return _player.Get(); }
+  Enemy* GetEnemy() const { return _enemy.Get(); }
+
+ private:
+  platform::Routine CoStart();
+
+  bool _end = false;
+  bool _cleared = false;
+  Main* _main = nullptr;
+  platform::Ref<Player> _player;
+  platform::Ref<Enemy> _enemy;
+  std::vector<platform::Ref<AlphaChangerByCamera>> _alphaChangers;
+};

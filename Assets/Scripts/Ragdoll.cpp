@@ -1,0 +1,186 @@
+#include "Ragdoll.h"
+
+#include <cmath>
+
+#include "Katana.h"
+#include "platform/assets/FieldVisitor.h"
+#include "platform/assets/Instantiate.h"
+#include "platform/render/ParticleEffect.h"
+#include "platform/scene/SceneObject.h"
+
+using platform::Quaternion;
+using platform::Vector2;
+using platform::Vector3;
+
+namespace {
+float Clamp01(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
+Vector3 LerpUnclamped(Vector3 a, Vector3 b, float t) { return a + (b - a) * t; }
+}  // namespace
+
+void Ragdoll::VisitFields(platform::FieldVisitor& v) {
+  v("hip", hip);
+  v("hipSetting", hipSetting);
+  v("spine", spine);
+  v("spineSetting", spineSetting);
+  v("head", head);
+  v("headSetting", headSetting);
+  v("rightUpperArm", rightUpperArm);
+  v("rightUpperArmSetting", rightUpperArmSetting);
+  v("rightLowerArm", rightLowerArm);
+  v("rightLowerArmSetting", rightLowerArmSetting);
+  v("leftUpperArm", leftUpperArm);
+  v("leftUpperArmSetting", leftUpperArmSetting);
+  v("leftLowerArm", leftLowerArm);
+  v("leftLowerArmSetting", leftLowerArmSetting);
+  v("rightUpperLeg", rightUpperLeg);
+  v("rightUpperLegSetting", rightUpperLegSetting);
+  v("rightLowerLeg", rightLowerLeg);
+  v("rightLowerLegSetting", rightLowerLegSetting);
+  v("leftUpperLeg", leftUpperLeg);
+  v("leftUpperLegSetting", leftUpperLegSetting);
+  v("leftLowerLeg", leftLowerLeg);
+  v("leftLowerLegSetting", leftLowerLegSetting);
+  v("headPid", headPid);
+  v("headKeepHeight", headKeepHeight);
+  v("rightUpperArmPid", rightUpperArmPid);
+  v("rightLowerArmPid", rightLowerArmPid);
+  v("rightArmIk", rightArmIk);
+  v("leftUpperArmPid", leftUpperArmPid);
+  v("leftLowerArmPid", leftLowerArmPid);
+  v("leftArmIk", leftArmIk);
+  v("ikTarget", ikTarget);
+  v("ikRight", ikRight);
+  v("ikLeft", ikLeft);
+  v("maxSwingDownPoint", maxSwingDownPoint);
+  v("maxSwingUpPoint", maxSwingUpPoint);
+  v("maxSwingRightPoint", maxSwingRightPoint);
+  v("maxSwingLeftPoint", maxSwingLeftPoint);
+  v("twistDistance", twistDistance);
+  v("initialSwingUpRatio", initialSwingUpRatio);
+  v("initialSwingRightRatio", initialSwingRightRatio);
+  v("hitSoundPlayer", hitSoundPlayer);
+  v("hitEffectPrefab", hitEffectPrefab);
+}
+
+RagdollPart* Ragdoll::SegmentAt(int index) const {
+  const platform::Ref<RagdollPart>* segments[SegmentCount] = {
+      &hip,          &spine,         &head,          &rightUpperArm, &rightLowerArm, &leftUpperArm,
+      &leftLowerArm, &rightUpperLeg, &rightLowerLeg, &leftUpperLeg,  &leftLowerLeg};
+  return index >= 0 && index < SegmentCount ? segments[index]->Get() : nullptr;
+}
+
+float Ragdoll::HpRatio() const { return head->HpRatio(); }
+
+void Ragdoll::SnapArm(const TwoBoneIK& ik, RagdollPart& upper, RagdollPart& lower) {
+  Quaternion qUpper, qLower;
+  ik.Solve(qUpper, qLower);
+  upper.transform().SetRotation(qUpper);
+  lower.transform().SetPosition(upper.transform().Position() + upper.transform().Up() * upper.Length());
+  lower.transform().SetRotation(qLower);
+}
+
+void Ragdoll::ManualStart(const Setting& setting, Katana* katana, platform::Color skinColor) {
+  _setting = setting;
+  _skinColor = skinColor;
+
+  hip->ManualStart(this, nullptr, setting, skinColor, hipSetting);
+  spine->ManualStart(this, hip.Get(), setting, skinColor, spineSetting);
+  head->ManualStart(this, spine.Get(), setting, skinColor, headSetting);
+  rightUpperArm->ManualStart(this, spine.Get(), setting, skinColor, rightUpperArmSetting);
+  rightLowerArm->ManualStart(this, rightUpperArm.Get(), setting, skinColor, rightLowerArmSetting);
+  leftUpperArm->ManualStart(this, spine.Get(), setting, skinColor, leftUpperArmSetting);
+  leftLowerArm->ManualStart(this, leftUpperArm.Get(), setting, skinColor, leftLowerArmSetting);
+  rightUpperLeg->ManualStart(this, hip.Get(), setting, skinColor, rightUpperLegSetting);
+  rightLowerLeg->ManualStart(this, rightUpperLeg.Get(), setting, skinColor, rightLowerLegSetting);
+  leftUpperLeg->ManualStart(this, hip.Get(), setting, skinColor, leftUpperLegSetting);
+  leftLowerLeg->ManualStart(this, leftUpperLeg.Get(), setting, skinColor, leftLowerLegSetting);
+
+  if (rightArmIk && leftArmIk) {
+    SnapArm(*rightArmIk, *rightUpperArm, *rightLowerArm);
+    SnapArm(*leftArmIk, *leftUpperArm, *leftLowerArm);
+    katana->ManualStart(this);
+    katana->Attach(*rightLowerArm, *leftLowerArm);
+  }
+
+  const Vector3 down = maxSwingDownPoint->Position();
+  const Vector3 up = maxSwingUpPoint->Position();
+  _maxSwingDownPoint = {0, down.y, down.z};
+  _maxSwingUpPoint = {0, up.y, up.z};
+  _maxSwingRightPoint = {maxSwingRightPoint->Position().x, 0, 0};
+  _maxSwingLeftPoint = {maxSwingLeftPoint->Position().x, 0, 0};
+
+  _swingUpRatio = initialSwingUpRatio;
+  _swingRightRatio = initialSwingRightRatio;
+}
+
+void Ragdoll::DriveArm(TwoBoneIK* ik, RagdollPart& upper, PidRotation& upperPid, RagdollPart& lower,
+                       PidRotation& lowerPid, float deltaTime) {
+  if (!ik || upper.IsDead()) return;
+  Quaternion qUpper, qLower;
+  ik->Solve(qUpper, qLower);
+  upper.AddTorque(upperPid.Update(qUpper, upper.transform().Rotation(), deltaTime));
+  if (!lower.IsDead()) lower.AddTorque(lowerPid.Update(qLower, lower.transform().Rotation(), deltaTime));
+}
+
+void Ragdoll::ManualFixedUpdate(float deltaTime) {
+  if (_isDead) return;
+  if (head->IsDead()) {
+    _isDead = true;
+    for (int i = 0; i < SegmentCount; ++i) SegmentAt(i)->OnDead();
+  } else {
+    const Vector3 root = transform().Position();
+    const Vector3 target{root.x, headKeepHeight, root.z};
+    head->RigidBody()->AddForce(headPid.Update(target, head->transform().Position(), deltaTime));
+  }
+  DriveArm(rightArmIk.Get(), *rightUpperArm, rightUpperArmPid, *rightLowerArm, rightLowerArmPid, deltaTime);
+  DriveArm(leftArmIk.Get(), *leftUpperArm, leftUpperArmPid, *leftLowerArm, leftLowerArmPid, deltaTime);
+}
+
+void Ragdoll::Swing(bool pointerDown, Vector2 pointer, float deltaTime) {
+  if (pointerDown && _isPointerDown) {
+    _swingUpVelocity += (pointer.y - _lastPointer.y) * 64.0f;
+    _swingRightVelocity += (pointer.x - _lastPointer.x) * 16.0f;
+    _lastPointer = pointer;
+  } else if (pointerDown) {
+    _isPointerDown = true;
+    _lastPointer = pointer;
+  } else {
+    _isPointerDown = false;
+  }
+
+  _swingUpVelocity *= std::exp(-5.0f * deltaTime);
+  _swingUpRatio = Clamp01(_swingUpRatio + _swingUpVelocity * deltaTime);
+  _swingRightVelocity *= std::exp(-15.0f * deltaTime);
+  _swingRightRatio = Clamp01(_swingRightRatio + _swingRightVelocity * deltaTime);
+
+  const float r = _swingRightRatio;
+  auto setLocalZ = [](platform::Transform& t, float z) {
+    Vector3 p = t.LocalPosition();
+    p.z = z;
+    t.SetLocalPosition(p);
+  };
+  if (r < 0.5f) {
+    const float t = Clamp01(1.0f - 2.0f * r);
+    const float z = -t * twistDistance;
+    setLocalZ(*ikRight, 0.1f * z);
+    setLocalZ(*ikLeft, -0.1f * z);
+  } else {
+    const float t = Clamp01(2.0f * (r - 0.5f));
+    const float z = -t * twistDistance;
+    setLocalZ(*ikLeft, 0.1f * z);
+    setLocalZ(*ikRight, -0.1f * z);
+  }
+
+  ikTarget->SetPosition(LerpUnclamped(_maxSwingDownPoint, _maxSwingUpPoint, _swingUpRatio) +
+                        LerpUnclamped(_maxSwingLeftPoint, _maxSwingRightPoint, _swingRightRatio));
+}
+
+void Ragdoll::OnTakeDamage(float amount, Vector3 point, Vector3 normal) {
+  if (!(amount > 10.0f)) return;
+  hitSoundPlayer->Play();
+  if (!hitEffectPrefab) return;
+  platform::SceneObject* effect =
+      platform::Instantiate(*hitEffectPrefab, point, Quaternion::LookRotation(normal, Vector3::Up()), transform());
+  if (!effect) return;
+  if (auto* particles = effect->GetComponent<platform::ParticleEffect>()) particles->startColor = _skinColor;
+}

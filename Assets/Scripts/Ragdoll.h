@@ -1,0 +1,128 @@
+#pragma once
+#include <memory>
+
+#include "HyperCasual/Scripts/SoundPlayer.h"
+#include "PidPosition.h"
+#include "PidRotation.h"
+#include "RagdollPart.h"
+#include "RagdollSetting.h"
+#include "TwoBoneIK.h"
+#include "platform/assets/Asset.h"
+#include "platform/core/Color.h"
+#include "platform/core/Vector2.h"
+#include "platform/core/Vector3.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/Transform.h"
+
+class Katana;
+
+// A fighter's body: an active ragdoll of eleven jointed segments. Each physics tick it holds its
+// head at headKeepHeight with a PID force (nothing else holds it up: the joints' drives and limits
+// keep the pose), turns both arms towards the two-bone solution for the grip target with rotation
+// PIDs applied as force couples, and moves the grip target inside a world-fixed swing box from
+// the controller's pointer. Dies in the first tick that finds its head segment dead.
+class Ragdoll : public platform::Component {
+ public:
+  static constexpr const char* kTypeName = "Ragdoll";
+  using Setting = RagdollSetting;
+
+  // Segments in start and death order.
+  static constexpr int SegmentCount = 11;
+
+  void VisitFields(platform::FieldVisitor& v) override;
+
+  // Starts the segments, snaps both arms into the grip and welds `katana` to the forearms (when
+  // both solvers are set; the katana must then be given), records the swing box.
+  void ManualStart(const Setting& setting, Katana* katana, platform::Color skinColor);
+  // Every physics tick: death check, head height force, arm torques.
+  void ManualFixedUpdate(float deltaTime);
+  // Every physics tick: pointer (normalised screen units, y up) to grip position. Only movement
+  // while held counts: 64 × Δy into the vertical velocity, 16 × Δx into the horizontal one.
+  void Swing(bool pointerDown, platform::Vector2 pointer, float deltaTime);
+  // Any hit on one of the segments: above 10 damage, the hit sound and the hit effect.
+  void OnTakeDamage(float amount, platform::Vector3 point, platform::Vector3 normal);
+
+  bool IsDead() const { return _isDead; }
+  float HpRatio() const;  // the head's
+  platform::Transform* IKTarget() const { return ikTarget.Get(); }
+
+  // Segment by start order: hip, spine, head, right upper arm, right forearm, left upper arm,
+  // left forearm, right thigh, right shin, left thigh, left shin.
+  RagdollPart* SegmentAt(int index) const;
+  float SwingUpRatio() const { return _swingUpRatio; }
+  float SwingRightRatio() const { return _swingRightRatio; }
+  float SwingUpVelocity() const { return _swingUpVelocity; }
+  float SwingRightVelocity() const { return _swingRightVelocity; }
+
+  // Group "Parts".
+  platform::Ref<RagdollPart> hip;
+  RagdollPart::Setting hipSetting;
+  platform::Ref<RagdollPart> spine;
+  RagdollPart::Setting spineSetting;
+  platform::Ref<RagdollPart> head;
+  RagdollPart::Setting headSetting;
+  platform::Ref<RagdollPart> rightUpperArm;
+  RagdollPart::Setting rightUpperArmSetting;
+  platform::Ref<RagdollPart> rightLowerArm;
+  RagdollPart::Setting rightLowerArmSetting;
+  platform::Ref<RagdollPart> leftUpperArm;
+  RagdollPart::Setting leftUpperArmSetting;
+  platform::Ref<RagdollPart> leftLowerArm;
+  RagdollPart::Setting leftLowerArmSetting;
+  platform::Ref<RagdollPart> rightUpperLeg;
+  RagdollPart::Setting rightUpperLegSetting;
+  platform::Ref<RagdollPart> rightLowerLeg;
+  RagdollPart::Setting rightLowerLegSetting;
+  platform::Ref<RagdollPart> leftUpperLeg;
+  RagdollPart::Setting leftUpperLegSetting;
+  platform::Ref<RagdollPart> leftLowerLeg;
+  RagdollPart::Setting leftLowerLegSetting;
+
+  // Group "Standing".
+  PidPosition headPid;           // force in N from the head's position error in m
+  float headKeepHeight = 1.8f;   // m, world y at which the head segment's origin (the neck) is held
+
+  // Group "Arms". Torques in N·m from rotation errors in rad.
+  PidRotation rightUpperArmPid;
+  PidRotation rightLowerArmPid;
+  platform::Ref<TwoBoneIK> rightArmIk;  // optional
+  PidRotation leftUpperArmPid;
+  PidRotation leftLowerArmPid;
+  platform::Ref<TwoBoneIK> leftArmIk;   // optional
+  platform::Ref<platform::Transform> ikTarget;  // the grip target the swing moves
+  platform::Ref<platform::Transform> ikRight;   // right hand target; the swing sets its local z
+  platform::Ref<platform::Transform> ikLeft;    // left hand target; the swing sets its local z
+
+  // Group "Swing". Markers: down/up give the grip's y and z range, right/left its x range.
+  platform::Ref<platform::Transform> maxSwingDownPoint;
+  platform::Ref<platform::Transform> maxSwingUpPoint;
+  platform::Ref<platform::Transform> maxSwingRightPoint;
+  platform::Ref<platform::Transform> maxSwingLeftPoint;
+  float twistDistance = 0.25f;          // m-scale of the hands' opposite shift at the sides
+  float initialSwingUpRatio = 0.5f;     // 0 = down marker, 1 = up marker
+  float initialSwingRightRatio = 0.5f;  // 0 = left marker, 1 = right marker
+
+  // Group "Sound".
+  platform::Ref<Morup::HyperCasual::SoundPlayer> hitSoundPlayer;  // required
+  // Group "Effect".
+  std::shared_ptr<platform::Template> hitEffectPrefab;  // optional; a ParticleEffect at its root
+
+ private:
+  void DriveArm(TwoBoneIK* ik, RagdollPart& upper, PidRotation& upperPid, RagdollPart& lower,
+                PidRotation& lowerPid, float deltaTime);
+  static void SnapArm(const TwoBoneIK& ik, RagdollPart& upper, RagdollPart& lower);
+
+  bool _isDead = false;
+  platform::Vector3 _maxSwingDownPoint;
+  platform::Vector3 _maxSwingUpPoint;
+  platform::Vector3 _maxSwingRightPoint;
+  platform::Vector3 _maxSwingLeftPoint;
+  float _swingUpRatio = 0;
+  float _swingUpVelocity = 0;
+  float _swingRightRatio = 0;
+  float _swingRightVelocity = 0;
+  Setting _setting;
+  bool _isPointerDown = false;
+  platform::Vector2 _lastPointer{0, 0};
+  platform::Color _skinColor{1, 1, 1, 1};
+};
