@@ -1,6 +1,7 @@
 # The game executable: platform drivers plus the game's components when they exist.
 add_executable(bamboo-duel platform/app/main.cpp)
-target_link_libraries(bamboo-duel PRIVATE platform_app platform_render platform_assets CLI11::CLI11)
+target_link_libraries(bamboo-duel PRIVATE platform_app platform_render platform_assets platform_physics
+  platform_input platform_audio platform_net platform_prefs CLI11::CLI11)
 if(TARGET bamboo_game)
   target_link_libraries(bamboo-duel PRIVATE bamboo_game)
   target_compile_definitions(bamboo-duel PRIVATE BAMBOO_HAS_GAME=1)

@@ -1,5 +1,7 @@
 #include "platform/app/Options.h"
 
+#include "platform/prefs/Preferences.h"
+
 #include <cstdlib>
 #include <limits>
 #include <sstream>
@@ -68,15 +70,6 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   argv.push_back("bamboo-duel");
   for (const std::string& a : args) argv.push_back(a.c_str());
   return ParseCommandLine(static_cast<int>(argv.size()), argv.data());
-}
-
-std::filesystem::path DefaultDataDir() {
-  // A relative XDG_DATA_HOME is invalid and ignored, as the XDG rules ask.
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && std::filesystem::path(xdg).is_absolute())
-    return std::filesystem::path(xdg) / "bamboo-duel";
-  if (const char* home = std::getenv("HOME"); home && *home)
-    return std::filesystem::path(home) / ".local" / "share" / "bamboo-duel";
-  return std::filesystem::path("bamboo-duel-data");
 }
 
 std::filesystem::path ResolveDataDir(const Options& options) {

@@ -42,9 +42,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv);
 // `args` without the program name.
 CommandLine ParseCommandLine(const std::vector<std::string>& args);
 
-// $XDG_DATA_HOME/bamboo-duel (when absolute), else ~/.local/share/bamboo-duel, else ./bamboo-duel-data.
-std::filesystem::path DefaultDataDir();
-// options.dataDir, or DefaultDataDir() when it is empty.
+// options.dataDir, or the preferences' DefaultDataDir() when it is empty.
 std::filesystem::path ResolveDataDir(const Options& options);
 
 }  // namespace platform

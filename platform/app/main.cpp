@@ -13,6 +13,12 @@
 #include "platform/app/Run.h"
 #include "platform/app/SmokeScene.h"
 #include "platform/assets/AssetDatabase.h"
+#include "platform/audio/AudioAssets.h"
+#include "platform/audio/AudioDevice.h"
+#include "platform/input/RegisterInput.h"
+#include "platform/net/Network.h"
+#include "platform/physics/PhysicsComponents.h"
+#include "platform/prefs/Preferences.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
@@ -61,18 +67,34 @@ int Run(const platform::Options& options) {
   const uint32_t seed = options.hasSeed ? options.seed : std::random_device{}();
   Random::InitState(seed);
 
+  // Every platform service registers here; the game's boot adds the game's own components.
   RegisterRenderComponents();
   RegisterRenderAssets();
+  RegisterPhysicsComponents();
+  RegisterInputComponents();
+  RegisterAudioAssets();
 #if BAMBOO_HAS_GAME_BOOT
   BambooRegisterGame();
 #endif
   AssetDatabase::SetRoot(options.assets.empty() ? std::filesystem::path(BAMBOO_ASSET_ROOT)
                                                 : std::filesystem::path(options.assets));
 
+  Preferences::Open(ResolveDataDir(options));
+
+  // A window plays through the real output (or, with none, silently); headless runs render a
+  // loopback device frame by frame so playback follows the simulated clock.
+  auto audio = options.headless ? AudioDevice::OpenLoopback() : AudioDevice::OpenOutput();
+
   TimeControl::Reset();
   Scene scene;
   PlayerLoop loop(scene);
+  if (audio) loop.AddOutputStep(audio->OutputStep());
   loop.AddEndOfFrameStep([] { AssetDatabase::Update(); });
+  loop.AddEndOfFrameStep([] { Network::Update(); });
+  // Requests still in flight at a clean exit get a short grace, so a short session's events land.
+  struct NetworkShutdown {
+    ~NetworkShutdown() { Network::Shutdown(); }
+  } networkShutdown;
   RunReport report;
   RunContext ctx{options, scene, loop, report};
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/app/Options.h"
+#include "platform/prefs/Preferences.h"
 
 namespace platform {
 namespace {
