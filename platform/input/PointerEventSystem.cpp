@@ -5,6 +5,7 @@
 #include <exception>
 #include <type_traits>
 
+#include "platform/core/Guarded.h"
 #include "platform/core/Log.h"
 #include "platform/core/Screen.h"
 #include "platform/input/PointerHandlers.h"
@@ -16,13 +17,7 @@ namespace {
 
 template <class Fn>
 void Guarded(Fn&& fn) {
-  try {
-    fn();
-  } catch (const std::exception& e) {
-    Log::Exception(e);
-  } catch (...) {
-    Log::Error("a pointer event handler threw an unknown exception");
-  }
+  platform::Guarded("a pointer event handler", std::forward<Fn>(fn));
 }
 
 bool OnScreen(Vector2 p) {

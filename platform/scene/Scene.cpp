@@ -4,6 +4,7 @@
 #include <atomic>
 #include <utility>
 
+#include "platform/core/Guarded.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 
@@ -13,13 +14,7 @@ namespace {
 // A hook that throws is logged; nothing is thrown across the game loop.
 template <class Fn>
 void Guarded(Fn&& fn) {
-  try {
-    fn();
-  } catch (const std::exception& e) {
-    Log::Exception(e);
-  } catch (...) {
-    Log::Error("a component hook threw an unknown exception");
-  }
+  platform::Guarded("a component hook", std::forward<Fn>(fn));
 }
 
 }  // namespace

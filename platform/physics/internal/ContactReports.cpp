@@ -2,6 +2,7 @@
 // velocities they brought into the step.
 #include <exception>
 
+#include "platform/core/Guarded.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/RigidBody.h"
@@ -108,13 +109,7 @@ void PhysicsWorld::Impl::Deliver() {
     for (int i = 0; i < count && i < target->ComponentCount(); ++i) {
       auto* handler = dynamic_cast<CollisionHandler*>(&target->ComponentAt(i));
       if (!handler) continue;
-      try {
-        handler->OnCollisionBegin(r.collision);
-      } catch (const std::exception& e) {
-        Log::Exception(e);
-      } catch (...) {
-        Log::Error("a collision handler threw an unknown exception");
-      }
+      Guarded("a collision handler", [&] { handler->OnCollisionBegin(r.collision); });
     }
   }
 }

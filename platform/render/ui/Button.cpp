@@ -3,7 +3,7 @@
 #include <exception>
 
 #include "platform/assets/FieldVisitor.h"
-#include "platform/core/Log.h"
+#include "platform/core/Guarded.h"
 
 namespace platform::ui {
 
@@ -12,13 +12,7 @@ void Button::Click() {
   // A copy: a handler may add or remove handlers.
   const std::vector<Handler> handlers = handlers_;
   for (const Handler& h : handlers) {
-    try {
-      if (h) h();
-    } catch (const std::exception& e) {
-      Log::Exception(e);
-    } catch (...) {
-      Log::Error("Button: a click handler threw a non-standard exception");
-    }
+    if (h) Guarded("a button's click handler", h);
   }
 }
 
