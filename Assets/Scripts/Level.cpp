@@ -58,7 +58,7 @@ void Level::ManualStart(Main* main) {
   _alphaChangers.clear();
   for (AlphaChangerByCamera* changer : object().GetComponentsInChildren<AlphaChangerByCamera>()) {
     _alphaChangers.emplace_back(changer);
-    changer->ManualStart(main->GetVirtualCameraManager());
+    changer->ManualStart(main->VirtualCameraManager());
   }
 
   StartRoutine(CoStart());

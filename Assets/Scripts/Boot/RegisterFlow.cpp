@@ -1,0 +1,26 @@
+#include "Boot/RegisterFlow.h"
+
+#include "AlphaChangerByCamera.h"
+#include "HyperCasual/CpiTest/Scripts/FullScreenInputHandler.h"
+#include "HyperCasual/CpiTest/Scripts/LevelComplete.h"
+#include "Level.h"
+#include "LevelTable.h"
+#include "Main.h"
+#include "PlayerSpawn.h"
+#include "VirtualCamera.h"
+#include "VirtualCameraManager.h"
+#include "platform/assets/AssetDatabase.h"
+#include "platform/assets/ComponentRegistry.h"
+
+void RegisterFlowComponents() {
+  using platform::ComponentRegistry;
+  ComponentRegistry::Register<Main>(Main::kTypeName);
+  ComponentRegistry::Register<Level>(Level::kTypeName);
+  ComponentRegistry::Register<PlayerSpawn>(PlayerSpawn::kTypeName);
+  ComponentRegistry::Register<VirtualCamera>(VirtualCamera::kTypeName);
+  ComponentRegistry::Register<VirtualCameraManager>(VirtualCameraManager::kTypeName);
+  ComponentRegistry::Register<AlphaChangerByCamera>(AlphaChangerByCamera::kTypeName);
+  ComponentRegistry::Register<Morup::FullScreenInputHandler>(Morup::FullScreenInputHandler::kTypeName);
+  ComponentRegistry::Register<Morup::HyperCasual::LevelComplete>(Morup::HyperCasual::LevelComplete::kTypeName);
+  platform::AssetDatabase::RegisterDataAsset<LevelTable>();
+}

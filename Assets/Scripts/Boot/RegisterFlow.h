@@ -1,0 +1,6 @@
+#pragma once
+
+// Registers the game-flow components by class name (Main, Level, PlayerSpawn, VirtualCamera,
+// VirtualCameraManager, AlphaChangerByCamera, FullScreenInputHandler, LevelComplete) and the
+// LevelTable data asset. Idempotent.
+void RegisterFlowComponents();

@@ -1,0 +1,136 @@
+#include "Main.h"
+
+#include "platform/assets/AssetDatabase.h"
+#include "platform/assets/FieldVisitor.h"
+#include "platform/core/Log.h"
+#include "platform/core/Mathf.h"
+#include "platform/core/Time.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/prefs/Preferences.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/SceneObject.h"
+
+using platform::Time;
+
+void Main::VisitFields(platform::FieldVisitor& v) {
+  v("levelTable", levelTable);
+  v("levelComplete", levelComplete);
+  v("inputHandler", inputHandler);
+  v("cpiTestKit", cpiTestKit);
+  v("soundManager", soundManager);
+  v("volumeManager", volumeManager);
+}
+
+int Main::TargetFrameRateFor(platform::RefreshRate rate) {
+  if (rate.denominator == 0) return DefaultTargetFrameRate;
+  const double value = static_cast<double>(rate.numerator) / static_cast<double>(rate.denominator);
+  return platform::Mathf::RoundToInt(static_cast<float>(value));
+}
+
+void Main::OnStart() {
+  platform::Screen::SetTargetFrameRate(TargetFrameRateFor(platform::Screen::currentRefreshRate()));
+  _levelIndex = platform::Preferences::GetInt(LevelIndexKey, 0);
+  _mainCamera = platform::Camera::Main(scene());
+  _virtualCameraManager = GetComponentInChildren<::VirtualCameraManager>();
+  soundManager->ManualStart();
+}
+
+void Main::OnFrame() {
+  if (!_coLevelRunning) {
+    _coLevelRunning = true;
+    StartRoutine(CoLevel());
+  }
+  const float deltaTime = Time::deltaTime();
+  if (_level && _level->object().ActiveInHierarchy()) {
+    _level->ManualUpdate(deltaTime);
+    _virtualCameraManager->ManualUpdate(deltaTime);
+  }
+  soundManager->ManualUpdate(deltaTime);
+  volumeManager->ManualUpdate(deltaTime);
+}
+
+void Main::OnPhysicsTick() {
+  const float deltaTime = Time::fixedDeltaTime();
+  if (!_level || !_level->object().ActiveInHierarchy()) return;
+  Morup::FullScreenInputHandler::IPointer& pointer = inputHandler->MainPointer();
+  const bool down = pointer.Down();
+  const platform::Vector2 position = pointer.NormalizedScreenPosition();
+  _level->ManualFixedUpdate(deltaTime, down, position);
+  platform::PhysicsWorld::Of(scene()).Simulate(deltaTime);
+}
+
+void Main::OnPointerDown(const platform::PointerEventData& eventData) { inputHandler->OnPointerDown(eventData); }
+void Main::OnPointerUp(const platform::PointerEventData& eventData) { inputHandler->OnPointerUp(eventData); }
+
+platform::Routine Main::CoLevel() {
+  LoadLevel();
+  if (!_level) {
+    // The table logged why. Retrying every frame would only repeat the error: the sequence stays
+    // stopped (_coLevelRunning stays set) and the scene keeps its sound and screen updates.
+    platform::Log::Error("the level sequence has stopped: no level for saved index " + std::to_string(_levelIndex));
+    co_return;
+  }
+  {
+    auto release = platform::AssetDatabase::ReleaseUnused();
+    co_await platform::Until([release] { return release->IsDone(); });
+  }
+  co_await platform::Until([this] { return !_level || _level->End(); });
+  if (!_level) co_return;  // destroyed from outside: nothing more to decide
+
+  const bool cleared = _level->Cleared();
+  ReportLevelEnded();
+  if (cleared) {
+    levelComplete->Show();
+    cpiTestKit->OnLevelEnd(_levelIndex + 1 == levelTable->LevelCount());
+    co_await platform::Seconds(ClearedWaitSeconds);
+    _levelIndex += 1;
+    platform::Preferences::SetInt(LevelIndexKey, _levelIndex);
+  } else {
+    co_await platform::Seconds(FailedWaitSeconds);
+  }
+  _coLevelRunning = false;
+}
+
+void Main::LoadLevel() {
+  levelComplete->Hide();
+  if (_level) {
+    _level->object().SetActive(false);
+    scene().Destroy(_level->object());
+  }
+  _level.Reset();
+
+  if (Level* placed = GetComponentInChildren<Level>()) {
+    _level = placed;
+    platform::Log::Warning("シーンに置いてあるレベルを使います。Resourcesからロードしません。");
+  } else {
+    const int count = levelTable->LevelCount();
+    if (count <= 0) {
+      platform::Log::Error(levelTable->FileName() + ": /levelNames: the table holds no level");
+      return;
+    }
+    _level = levelTable->Load(_levelIndex % count, transform());
+  }
+  if (!_level) return;
+  _levelStartTime = Time::time();
+  _level->ManualStart(this);
+  cpiTestKit->OnLevelStart();
+  _virtualCameraManager->ManualStart(_mainCamera.Get(), _level.Get(), levelTable->CameraSetting());
+  volumeManager->ManualStart();
+}
+
+void Main::ReportLevelEnded() {
+  if (!_onLevelEnded) return;
+  LevelOutcome outcome;
+  outcome.levelIndex = _levelIndex;
+  const int count = levelTable->LevelCount();
+  if (count > 0) outcome.name = levelTable->LevelName(_levelIndex % count);
+  outcome.cleared = _level->Cleared();
+  outcome.seconds = Time::time() - _levelStartTime;
+  outcome.playerHp = 1;
+  outcome.enemyHp = 1;
+  if (Player* player = _level->GetPlayer())
+    if (Ragdoll* body = player->Ragdoll()) outcome.playerHp = body->HpRatio();
+  if (Enemy* enemy = _level->GetEnemy())
+    if (auto* body = enemy->object().GetComponentInChildren<Ragdoll>()) outcome.enemyHp = body->HpRatio();
+  _onLevelEnded(outcome);
+}

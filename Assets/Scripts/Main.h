@@ -1,0 +1,91 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "HyperCasual/CpiTest/Scripts/CpiTestKit.h"
+#include "HyperCasual/CpiTest/Scripts/FullScreenInputHandler.h"
+#include "HyperCasual/CpiTest/Scripts/LevelComplete.h"
+#include "HyperCasual/Scripts/SoundManager.h"
+#include "Level.h"
+#include "LevelTable.h"
+#include "VirtualCameraManager.h"
+#include "VolumeManager.h"
+#include "platform/core/Screen.h"
+#include "platform/input/PointerHandlers.h"
+#include "platform/render/Camera.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/Ref.h"
+#include "platform/scene/Routine.h"
+
+// The root object of the game scene and the only place where the platform's frame and physics
+// ticks enter the game: it fixes the order of all work below them, and runs the endless level
+// sequence (load the level for the saved index, wait for a death, then show the overlay and
+// advance the saved index on a clear, or replay the same index on a failure).
+// The physics world advances here and nowhere else, and not while no level is active.
+class Main : public platform::Component, public platform::PointerDownHandler, public platform::PointerUpHandler {
+ public:
+  static constexpr const char* kTypeName = "Main";
+  // Preference key of the saved level index.
+  static constexpr const char* LevelIndexKey = "levelIndex";
+  // Target frame rate when the display reports no refresh rate (a zero denominator).
+  static constexpr int DefaultTargetFrameRate = 60;
+  // Waits of the level sequence after a level ended, in seconds of scaled time.
+  static constexpr float ClearedWaitSeconds = 3;
+  static constexpr float FailedWaitSeconds = 2;
+
+  // What the sequence saw when a level ended (for run reports; the game itself reads none of it).
+  struct LevelOutcome {
+    int levelIndex = 0;     // the saved index the level was played at (not wrapped)
+    std::string name;       // its name in the table
+    bool cleared = false;
+    double seconds = 0;     // scaled time from the load to the frame that saw the end
+    float playerHp = 0;     // head hit points ratio 0..1 (1 when the level has no such fighter)
+    float enemyHp = 0;
+  };
+  using LevelEndedListener = std::function<void(const LevelOutcome&)>;
+
+  // Editor-set fields, all required.
+  std::shared_ptr<::LevelTable> levelTable;
+  platform::Ref<Morup::HyperCasual::LevelComplete> levelComplete;
+  platform::Ref<Morup::FullScreenInputHandler> inputHandler;
+  platform::Ref<Morup::HyperCasual::CpiTestKit> cpiTestKit;
+  platform::Ref<Morup::SoundManager> soundManager;
+  platform::Ref<::VolumeManager> volumeManager;
+  void VisitFields(platform::FieldVisitor& v) override;
+
+  const ::LevelTable* LevelTable() const { return levelTable.get(); }
+  ::VirtualCameraManager* VirtualCameraManager() const { return _virtualCameraManager.Get(); }
+  // The current level, or nullptr.
+  Level* CurrentLevel() const { return _level.Get(); }
+  int LevelIndex() const { return _levelIndex; }
+  bool LevelSequenceRunning() const { return _coLevelRunning; }
+
+  // Told once per ended level, at the frame the sequence first sees it.
+  void SetLevelEndedListener(LevelEndedListener listener) { _onLevelEnded = std::move(listener); }
+
+  // numerator ÷ denominator in double, then float, rounded to the nearest integer with halves to
+  // even (59.5 → 60, 60.5 → 60, 61.5 → 62); DefaultTargetFrameRate for a zero denominator.
+  static int TargetFrameRateFor(platform::RefreshRate rate);
+
+  void OnPointerDown(const platform::PointerEventData& eventData) override;
+  void OnPointerUp(const platform::PointerEventData& eventData) override;
+
+ protected:
+  void OnStart() override;        // start-up
+  void OnFrame() override;        // frame tick
+  void OnPhysicsTick() override;  // physics tick
+
+ private:
+  platform::Routine CoLevel();
+  void LoadLevel();
+  void ReportLevelEnded();
+
+  platform::Ref<platform::Camera> _mainCamera;
+  platform::Ref<Level> _level;
+  int _levelIndex = 0;
+  bool _coLevelRunning = false;
+  platform::Ref<::VirtualCameraManager> _virtualCameraManager;
+  double _levelStartTime = 0;
+  LevelEndedListener _onLevelEnded;
+};
