@@ -122,3 +122,31 @@ TEST_F(WebglCpiTestKitTest, AnIntervalOfZeroNotifiesEveryFrame) {
   for (int i = 0; i < 5; ++i) player.Frame(1.0 / 60.0);
   EXPECT_EQ(wrapper->engagement, 5);
 }
+
+TEST(WebglCpiTestKit, AButtonThatOutlivesTheComponentClicksIntoNothing) {
+  struct Counting : BrowserAnalyticsWrapper {
+    explicit Counting(std::shared_ptr<int> c) : calls(std::move(c)) {}
+    std::shared_ptr<int> calls;
+    void OnLevelStart() override { ++*calls; }
+  };
+  platform::Scene scene;
+  platform::PlayerLoop player{scene};
+  auto calls = std::make_shared<int>(0);
+  auto& panel = scene.CreateObject("DebugPanel");  // the buttons live elsewhere in the scene
+  Button* buttons[4];
+  for (Button*& b : buttons) b = &scene.CreateObject("Button", &panel.transform()).AddComponent<Button>();
+  auto& root = scene.CreateObject("WebglCpiTestKit");
+  root.SetActive(false);
+  auto& kit = root.AddComponent<WebglCpiTestKit>(std::make_unique<Counting>(calls));
+  kit._debugLevelStartButton = buttons[0];
+  kit._debugLevelEndButton = buttons[1];
+  kit._debugLevelLoopButton = buttons[2];
+  kit._debugEngagementButton = buttons[3];
+  root.SetActive(true);
+  buttons[0]->Click();
+  EXPECT_EQ(*calls, 1);
+  scene.Destroy(root);
+  player.Frame(1.0 / 60.0);  // frees it
+  buttons[0]->Click();
+  EXPECT_EQ(*calls, 1);
+}

@@ -34,8 +34,12 @@ void WebglCpiTestKit::OnCreate() {
       platform::Log::Error(std::string("WebglCpiTestKit: ") + w.field + " is not set");
       continue;
     }
+    // A click after the component is destroyed does nothing rather than reach a freed wrapper.
+    std::weak_ptr<BrowserAnalyticsWrapper> wrapper = _browserAnalyticsWrapper;
     auto operation = w.operation;
-    w.button->AddListener([this, operation] { ((*_browserAnalyticsWrapper).*operation)(); });
+    w.button->AddListener([wrapper, operation] {
+      if (auto live = wrapper.lock()) ((*live).*operation)();
+    });
   }
 }
 

@@ -47,7 +47,9 @@ class WebglCpiTestKit : public platform::Component {
   void OnFrame() override { FrameTick(); }
 
  private:
-  std::unique_ptr<BrowserAnalyticsWrapper> _browserAnalyticsWrapper;
+  // Shared only so the buttons' click handlers can tell when the component (and so the wrapper)
+  // is gone: a button may outlive it.
+  std::shared_ptr<BrowserAnalyticsWrapper> _browserAnalyticsWrapper;
   float _time = 0;
   int32_t _lastUpdateFrame = std::numeric_limits<int32_t>::min();
 };
