@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <optional>
+#include <regex>
 #include <thread>
 
 #include "TlsTestServer.h"
@@ -167,7 +168,9 @@ TEST(HttpClient, TotalTimeoutEndsAHangingRequest) {
   auto r = SendAndPump(client, Post(server.HostPort()));
   ASSERT_TRUE(r);
   EXPECT_FALSE(r->ok);
-  EXPECT_NE(r->error.find("timed out"), std::string::npos) << r->error;
+  // "Operation timed out after ..." once the request is out; on a loaded machine the limit may
+  // already strike during the handshake, which curl words as "SSL connection timeout".
+  EXPECT_TRUE(std::regex_search(r->error, std::regex("timed out|timeout"))) << r->error;
   server.SetHold(false);
 }
 
