@@ -45,7 +45,10 @@ std::string ComponentRegistry::NameOf(const Component& component) {
   for (auto& [name, entry] : Entries()) {
     if (!entry.type && entry.factory) {
       // A factory registered without its type: make one throwaway instance to learn it.
-      if (auto probe = entry.factory()) entry.type = std::type_index(typeid(*probe));
+      if (auto probe = entry.factory()) {
+        const Component& made = *probe;
+        entry.type = std::type_index(typeid(made));
+      }
     }
     if (entry.type == type) return name;
   }
