@@ -14,7 +14,17 @@ const std::vector<AdKeys::Provider>& AdKeys::Providers() {
   return providers;
 }
 
-std::unique_ptr<AdKeys> AdKeys::Instantiate() { return Instantiate(Providers()); }
+namespace {
+const std::vector<AdKeys::Provider>* g_scoped = nullptr;
+}  // namespace
+
+AdKeys::ScopedProviders::ScopedProviders(std::vector<Provider> providers) : providers_(std::move(providers)) {
+  g_scoped = &providers_;
+}
+
+AdKeys::ScopedProviders::~ScopedProviders() { g_scoped = nullptr; }
+
+std::unique_ptr<AdKeys> AdKeys::Instantiate() { return Instantiate(g_scoped ? *g_scoped : Providers()); }
 
 std::unique_ptr<AdKeys> AdKeys::Instantiate(const std::vector<Provider>& providers) {
   for (const Provider& p : providers)

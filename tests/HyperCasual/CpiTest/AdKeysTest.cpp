@@ -36,6 +36,14 @@ TEST(AdKeys, TheFirstRegisteredProviderWins) {
   EXPECT_EQ(AdKeys::Instantiate(list)->MaxInterstitialAdUnitId(), std::optional<std::string>("ca-app-pub-1/2"));
 }
 
+TEST(AdKeys, ScopedProvidersStandInForTheProgramsListWhileAlive) {
+  {
+    AdKeys::ScopedProviders shipping({{"ShippingKeys", [] { return std::make_unique<ShippingKeys>(); }}});
+    EXPECT_EQ(AdKeys::Instantiate()->MaxInterstitialAdUnitId(), std::optional<std::string>("ca-app-pub-1/2"));
+  }
+  EXPECT_NE(dynamic_cast<AdKeysCpiTest*>(AdKeys::Instantiate().get()), nullptr);
+}
+
 TEST(AdKeys, NoDerivedProviderLogsAndGivesThePlainOne) {
   LogCapture log;
   auto keys = AdKeys::Instantiate({});

@@ -12,6 +12,7 @@
 #include <regex>
 #include <thread>
 
+#include "HyperCasual/CpiTest/Scripts/AdKeys.h"
 #include "HyperCasual/CpiTest/Web/Scripts/WebglCpiTestKit.h"
 #include "JavaWorldScope.h"
 #include "TlsTestServer.h"
@@ -288,6 +289,13 @@ TEST_F(CpiTestKitTest, InstallReferrerSentOnceWithTheRecordAsOneStringThenFlagSt
     EXPECT_EQ(record["installBeginTimestampSeconds"], "1700000042");
     EXPECT_EQ(record["packageName"], "com.bambooduel.game");
     EXPECT_EQ((--record.end()).key(), "timezone");
+    // What the default phone answers, all 17 members in their order.
+    EXPECT_EQ(body["parameters"].get<std::string>(),
+              R"({"installReferrer":"utm_source=google-play&utm_medium=organic","referrerClickTimestampSeconds":"1700000000",)"
+              R"("installBeginTimestampSeconds":"1700000042","gaid":"38400000-8cf0-11bd-b23e-10b96e40000d",)"
+              R"("packageName":"com.bambooduel.game","appVersion":"1.4.2","osVersion":"14","deviceModel":"SHARP SH-54D",)"
+              R"("locale":"ja_JP","carrier":"NTT DOCOMO","screenWidth":1080,"screenHeight":2340,"screenDensity":2.625,)"
+              R"("cpuCores":8,"externalStorageTotalGb":112,"externalStorageFreeGb":50,"timezone":"Asia/Tokyo"})");
     // Byte for byte: the record's text escaped into one string member.
     EXPECT_EQ(server->Requests()[2].body,
               R"({"userId":")" + id + R"(","applicationName":"BambooDuel_2","eventName":"install_referrer","parameters":)" +
@@ -304,6 +312,38 @@ TEST_F(CpiTestKitTest, InstallReferrerSentOnceWithTheRecordAsOneStringThenFlagSt
   EXPECT_FALSE(again.kit->AwaitingInstallReferrer());
   EXPECT_EQ(phone.StartConnectionCalls(), 1);  // no collector any more
   EXPECT_EQ(EventNames().back(), "session_start");
+}
+
+TEST_F(CpiTestKitTest, ABuildThatIsNotATestBuildSendsNothingButStillRecordsTheReferrer) {
+  struct ShippingKeys : Morup::AdKeys {
+    std::optional<std::string> MaxInterstitialAdUnitId() const override { return "ca-app-pub-1/2"; }
+  };
+  Morup::AdKeys::ScopedProviders shipping({{"ShippingKeys", [] { return std::make_unique<ShippingKeys>(); }}});
+  platform::FakePhone phone;
+  JavaWorldScope scope(phone.shared());
+  std::string id;
+  {
+    Launch l(2, 0.0f);  // an interval of 0 would send an engagement every frame
+    l.Frame();
+    EXPECT_FALSE(l.kit->IsCpiTest());
+    l.kit->OnLevelStart();
+    l.kit->OnLevelEnd(true);
+    phone.FinishSetup(0);
+    for (int i = 0; i < 5; ++i) l.Frame();
+    // Nothing was even handed to the client, so nothing can arrive later.
+    EXPECT_EQ(Network::Client().InFlight(), 0);
+    EXPECT_TRUE(server->Requests().empty());
+    EXPECT_FALSE(l.kit->AwaitingInstallReferrer());
+    id = l.kit->GetSaveData().userId;
+    EXPECT_EQ(StoredRecord(), Record(2, id, true));  // flagged although not sent
+  }
+  Restart();
+  Launch again(2);
+  again.Frame();
+  EXPECT_FALSE(again.kit->AwaitingInstallReferrer());
+  EXPECT_EQ(phone.StartConnectionCalls(), 1);
+  EXPECT_EQ(again.kit->GetSaveData().userId, id);
+  EXPECT_EQ(Network::Client().InFlight(), 0);
 }
 
 TEST_F(CpiTestKitTest, AFailedCollectionIsNotSentAndRetriedNextLaunch) {
