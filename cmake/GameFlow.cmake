@@ -19,6 +19,7 @@ bamboo_library(game_flow
     ${_s}/LevelTable.cpp
     ${_s}/Level.cpp
     ${_s}/Main.cpp
+    ${_s}/Scenery.cpp
     ${_s}/Boot/RegisterFlow.cpp
   DEPS ${_flow_deps})
 target_include_directories(game_flow PUBLIC ${_s})

@@ -7,6 +7,7 @@
 #include "LevelTable.h"
 #include "Main.h"
 #include "PlayerSpawn.h"
+#include "Scenery.h"
 #include "VirtualCamera.h"
 #include "VirtualCameraManager.h"
 #include "platform/assets/AssetDatabase.h"
@@ -17,6 +18,7 @@ void RegisterFlowComponents() {
   ComponentRegistry::Register<Main>(Main::kTypeName);
   ComponentRegistry::Register<Level>(Level::kTypeName);
   ComponentRegistry::Register<PlayerSpawn>(PlayerSpawn::kTypeName);
+  ComponentRegistry::Register<Scenery>(Scenery::kTypeName);
   ComponentRegistry::Register<VirtualCamera>(VirtualCamera::kTypeName);
   ComponentRegistry::Register<VirtualCameraManager>(VirtualCameraManager::kTypeName);
   ComponentRegistry::Register<AlphaChangerByCamera>(AlphaChangerByCamera::kTypeName);

@@ -1,0 +1,145 @@
+// The game's boot: registers every component the scene and its templates use, then builds
+// Assets/Resources/Scene.json (the root object with Main and its collaborators) before the first
+// frame. Headless runs get their pointer input here: a scripted source (the autoplay bot's strokes
+// or a replay file) played into the event system, the same road a finger takes in a window.
+#include <memory>
+#include <random>
+#include <string>
+#include <typeindex>
+
+#include "Boot/AutoplayBot.h"
+#include "Boot/RegisterFlow.h"
+#include "Boot/RunRecorder.h"
+#include "HyperCasual/CpiTest/Scripts/RegisterAnalytics.h"
+#include "HyperCasual/Scripts/SoundComponents.h"
+#include "Main.h"
+#include "RegisterFighters.h"
+#include "platform/app/Application.h"
+#include "platform/app/PlayerLoop.h"
+#include "platform/app/Run.h"
+#include "platform/assets/AssetDatabase.h"
+#include "platform/assets/Instantiate.h"
+#include "platform/audio/AudioAssets.h"
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+#include "platform/input/PointerEventSystem.h"
+#include "platform/input/PointerTracker.h"
+#include "platform/input/RegisterInput.h"
+#include "platform/input/ScriptedPointerSource.h"
+#include "platform/physics/PhysicsComponents.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/render/RegisterRender.h"
+
+namespace {
+
+using platform::RunContext;
+
+// Physics of a duel: 50 solver iterations keep the katana weld stiff, two sub-steps per 0.02 s
+// tick keep a fast blade from passing through a segment between steps.
+constexpr float kFixedStep = 0.02f;
+constexpr int kSolverIterations = 50;
+constexpr int kSubSteps = 2;
+
+// Pointer input of a headless run; lives as long as the run (the loop's steps refer to it).
+struct HeadlessInput {
+  platform::ScriptedPointerSource source;
+  platform::PointerTracker tracker;
+  bool recordSaved = false;
+};
+std::unique_ptr<HeadlessInput> g_input;
+
+bool CheckLevelTable(const Main& main, std::string& error) {
+  const LevelTable* table = main.LevelTable();
+  if (!table) {
+    error = "Scene.json: /components/0/levelTable: no level table";
+    return false;
+  }
+  if (table->LevelCount() == 0) {
+    error = table->FileName() + ": /levelNames: the table holds no level";
+    return false;
+  }
+  for (int i = 0; i < table->LevelCount(); ++i) {
+    std::string reason;
+    if (!platform::AssetDatabase::Load(std::type_index(typeid(platform::Template)), table->LevelPath(i), &reason)) {
+      error = table->FileName() + ": /levelNames/" + std::to_string(i) + ": " + reason;
+      return false;
+    }
+  }
+  if (!table->PlayerRagdollPrefab() || !table->EnemyRagdollPrefab() || !table->KatanaPrefab()) {
+    error = table->FileName() + ": the fighter and katana templates are required";
+    return false;
+  }
+  return true;
+}
+
+bool SetUpHeadlessInput(RunContext& ctx, Main& main, platform::SceneObject& run, std::string& error) {
+  const platform::Options& o = ctx.options;
+  g_input = std::make_unique<HeadlessInput>();
+  HeadlessInput* input = g_input.get();
+  if (!o.replay.empty() && !input->source.Load(o.replay, error)) return false;
+  if (o.autoplay) {
+    const uint32_t seed = o.hasSeed ? o.seed : std::random_device{}();
+    run.AddComponent<boot::AutoplayBot>(input->source, main, seed);
+  }
+  platform::Scene& scene = ctx.scene;
+  ctx.loop.AddInputStep([input, &scene] {
+    input->source.Feed(platform::Time::unscaledTime(), input->tracker);
+    scene.Extension<platform::PointerEventSystem>().Process(input->tracker.TakeFrame());
+  });
+  if (!o.record.empty()) {
+    const std::string file = o.record;
+    const int lastFrame = o.frames;
+    ctx.loop.AddEndOfFrameStep([input, file, lastFrame] {
+      const bool ending = platform::Application::QuitRequested() || platform::Time::frameCount() == lastFrame;
+      if (!ending || input->recordSaved) return;
+      input->recordSaved = true;
+      std::string why;
+      if (!input->source.Save(file, why)) platform::Log::Error(why);
+    });
+  }
+  return true;
+}
+
+bool BootGame(RunContext& ctx, std::string& error) {
+  ctx.report.scene = "game";
+  platform::Time::SetFixedDeltaTime(kFixedStep);
+  platform::PhysicsSettings& physics = platform::PhysicsWorld::Of(ctx.scene).Settings();
+  physics.solverIterations = kSolverIterations;
+  physics.subSteps = kSubSteps;
+
+  std::string reason;
+  auto asset = platform::AssetDatabase::Load(std::type_index(typeid(platform::Template)), "Scene", &reason);
+  auto sceneTemplate = std::dynamic_pointer_cast<platform::Template>(asset);
+  if (!sceneTemplate) {
+    error = reason.empty() ? "Scene.json: not a template" : reason;
+    return false;
+  }
+  Main* main = platform::InstantiateAs<Main>(ctx.scene, *sceneTemplate);
+  if (!main) {
+    error = "Scene.json: the scene could not be built (the error is logged above)";
+    return false;
+  }
+  if (!CheckLevelTable(*main, error)) return false;
+
+  platform::SceneObject& run = ctx.scene.CreateObject("Run");
+  run.AddComponent<boot::RunRecorder>(ctx, *main);
+  if (ctx.options.headless) return SetUpHeadlessInput(ctx, *main, run, error);
+  if (ctx.options.autoplay || !ctx.options.replay.empty() || !ctx.options.record.empty())
+    platform::Log::Warning("--autoplay, --record and --replay act in headless runs only; the window takes the mouse");
+  return true;
+}
+
+}  // namespace
+
+void BambooRegisterGame() {
+  platform::RegisterRenderComponents();
+  platform::RegisterRenderAssets();
+  platform::RegisterPhysicsComponents();
+  platform::RegisterInputComponents();
+  platform::RegisterAudioAssets();
+  RegisterSoundComponents();
+  RegisterAnalyticsComponents();
+  RegisterFighterComponents();
+  RegisterFlowComponents();
+  platform::SetGameBoot(&BootGame);
+}
