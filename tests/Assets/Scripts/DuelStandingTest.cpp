@@ -43,9 +43,9 @@ void Sample(DuelWorld& duel, BodyStats& s) {
 
 TEST(DuelStanding, BothFightersStandThirtySecondsWithoutInput) {
   DuelOptions o;
+  o.enemyStaysIdle = true;
   DuelWorld duel(o);
   ASSERT_TRUE(duel.ready);
-  // The enemy would attack after its idle: hold it in its idle by never letting the routine pick.
   BodyStats s;
   const int ticks = static_cast<int>(30.0f / DuelWorld::kStep);
   for (int t = 0; t < ticks; ++t) {

@@ -4,6 +4,7 @@
 // level, ManualStart on both controllers; per physics tick the player, then the enemy, then one
 // Simulate; per frame the player's saturation, then the routines. Shared by tests and benchmarks.
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -32,6 +33,7 @@ struct DuelOptions {
   int subSteps = 2;
   uint32_t seed = 1;
   bool withEnemy = true;
+  bool enemyStaysIdle = false;  // no synthetic input either: the enemy's idle never ends
   std::string fighter = "Prefabs/Fighter";
   std::string katana = "Prefabs/Katana";
 };
@@ -93,6 +95,7 @@ class DuelWorld {
       enemyKatana = platform::InstantiateAs<Katana>(*katana, level.transform());
       if (!enemyRagdoll || !enemyKatana) return;
       enemy->skinColor = {0.8f, 0.35f, 0.3f, 1};
+      if (o.enemyStaysIdle) enemy->idleDuration = 1e9f;
       enemy->ManualStart(enemyRagdoll, enemySetting, enemyKatana, player);
     }
     volumeManager->ManualStart();
@@ -105,6 +108,7 @@ class DuelWorld {
     scene.RunPendingStarts();
     ControlOnly(pointerDown, pointer);
     world.Simulate(kStep);
+    NoteDamage();
     scene.FrameTick();
     player->ManualUpdate(kStep);
     volumeManager->ManualUpdate(kStep);
@@ -120,7 +124,30 @@ class DuelWorld {
     if (enemy) enemy->ManualFixedUpdate(kStep);
   }
 
+  // Hits seen this tick by comparing every segment's hit points with the last tick's.
+  void NoteDamage() {
+    Ragdoll* bodies[2] = {playerRagdoll, enemyRagdoll};
+    for (int f = 0; f < 2; ++f) {
+      if (!bodies[f]) continue;
+      for (int i = 0; i < Ragdoll::SegmentCount; ++i) {
+        const float hp = bodies[f]->SegmentAt(i)->CurrentHp();
+        float& last = lastHp[f][i];
+        if (ticks > 0 && hp < last) {
+          ++hits[f][i];
+          damage[f][i] += last - hp;
+          if (verbose) std::printf("t=%.2f %s segment %d takes %.1f (hp %.1f)\n", static_cast<double>(ticks) * kStep,
+                                   f == 0 ? "player" : "enemy", i, static_cast<double>(last - hp), static_cast<double>(hp));
+        }
+        last = hp;
+      }
+    }
+  }
+
   DuelOptions options;
+  float lastHp[2][Ragdoll::SegmentCount] = {};
+  int hits[2][Ragdoll::SegmentCount] = {};
+  float damage[2][Ragdoll::SegmentCount] = {};
+  bool verbose = false;
   platform::Scene scene;
   platform::PhysicsWorld& world = platform::PhysicsWorld::Of(scene);
   platform::SceneObject& volumes = scene.CreateObject("Volume");
