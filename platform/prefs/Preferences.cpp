@@ -62,6 +62,25 @@ std::filesystem::path AsideName(const std::filesystem::path& file) {
   return name;
 }
 
+// The file is JSON, which holds UTF-8 text only: one key or string that is not would make every
+// later write of the whole store fail.
+bool IsUtf8(std::string_view text) {
+  try {
+    (void)Json(std::string(text)).dump();
+    return true;
+  } catch (const nlohmann::json::type_error&) {
+    return false;
+  }
+}
+
+// Refuses (logged) a key or value the file cannot hold.
+bool Storable(std::string_view key, std::string_view value = {}) {
+  if (IsUtf8(key) && IsUtf8(value)) return true;
+  Log::Error("preference " + Json(std::string(key)).dump(-1, ' ', false, Json::error_handler_t::replace) +
+             " not stored: " + (IsUtf8(key) ? "the value" : "the key") + " is not valid UTF-8");
+  return false;
+}
+
 bool Write() {
   Store& s = S();
   if (s.file.empty()) return true;
@@ -120,6 +139,7 @@ int Preferences::GetInt(std::string_view key, int defaultValue) {
 }
 
 void Preferences::SetInt(std::string_view key, int value) {
+  if (!Storable(key)) return;
   Json& v = S().values;
   auto it = v.find(key);
   if (it != v.end() && it->is_number_integer() && it->get<int>() == value) return;
@@ -135,6 +155,7 @@ std::string Preferences::GetString(std::string_view key, std::string_view defaul
 }
 
 void Preferences::SetString(std::string_view key, std::string_view value) {
+  if (!Storable(key, value)) return;
   Json& v = S().values;
   auto it = v.find(key);
   if (it != v.end() && it->is_string() && it->get_ref<const std::string&>() == value) return;

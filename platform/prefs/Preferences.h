@@ -15,7 +15,8 @@ namespace platform {
 // starts empty.
 //
 // Before Open() (or when the folder cannot be created or written) the store lives in memory only;
-// a failed write is logged as an error and the value is still kept for this run.
+// a failed write is logged as an error and the value is still kept for this run. Keys and strings
+// are UTF-8 text: a set whose key or value is not is refused (logged) and the store is unchanged.
 class Preferences {
  public:
   // Opens (creating the folder if needed) and reads the store in `dataDir`.

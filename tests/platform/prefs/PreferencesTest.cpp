@@ -137,6 +137,26 @@ TEST_F(PreferencesTest, ACorruptFileIsKeptAsideLoggedAndTheStoreStartsEmpty) {
   }
 }
 
+TEST_F(PreferencesTest, AKeyOrStringThatIsNotUtf8IsRefusedAndTheStoreStaysWritable) {
+  Preferences::Open(dir_);
+  Preferences::SetString("name", "Kenji");
+  LogCapture log;
+  Preferences::SetString("name", "\xff\xfe");       // a bad value leaves the old one
+  Preferences::SetString("bad\xc3", "text");        // a bad key (a cut-off sequence)
+  Preferences::SetInt("level\x80", 3);
+  EXPECT_EQ(Errors(log), (std::vector<std::string>{
+                             "preference \"name\" not stored: the value is not valid UTF-8",
+                             "preference \"bad\xef\xbf\xbd\" not stored: the key is not valid UTF-8",
+                             "preference \"level\xef\xbf\xbd\" not stored: the key is not valid UTF-8"}));
+  Preferences::SetInt("levelIndex", 2);  // later writes still reach the file
+  Preferences::Open(dir_);
+  EXPECT_EQ(Preferences::GetString("name"), "Kenji");
+  EXPECT_EQ(Preferences::GetInt("levelIndex"), 2);
+  EXPECT_FALSE(Preferences::HasKey("bad\xc3"));
+  EXPECT_EQ(Errors(log).size(), 3u);
+  EXPECT_TRUE(FilesStartingWith(dir_, "prefs.json.corrupt-").empty());
+}
+
 TEST_F(PreferencesTest, ASecondCorruptFileGetsItsOwnName) {
   fs::create_directories(dir_);
   std::ofstream(File()) << "{";
