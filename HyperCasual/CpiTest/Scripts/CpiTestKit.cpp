@@ -53,8 +53,13 @@ std::optional<CpiTestKit::SaveData> CpiTestKit::SaveData::FromJson(const std::st
   }
   SaveData d;
   auto version = j.find("testVersion");
-  if (version == j.end() || !version->is_number_integer() || version->get<int64_t>() < INT32_MIN ||
-      version->get<int64_t>() > INT32_MAX) {
+  // An unsigned number is checked as one: read as int64_t, 2^64 - 1 would pass as -1.
+  const bool inRange = version != j.end() &&
+                       (version->is_number_unsigned() ? version->get<uint64_t>() <= uint64_t{INT32_MAX}
+                                                      : version->is_number_integer() &&
+                                                            version->get<int64_t>() >= INT32_MIN &&
+                                                            version->get<int64_t>() <= INT32_MAX);
+  if (!inRange) {
     error = "/testVersion: expected a 32-bit integer";
     return std::nullopt;
   }

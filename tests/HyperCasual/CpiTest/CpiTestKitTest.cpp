@@ -467,6 +467,27 @@ TEST_F(CpiTestKitTest, UnreadableRecordIsKeptAsideLoggedAndTreatedAsAbsent) {
   }
 }
 
+TEST(CpiTestKitSaveData, TestVersionIsReadOnlyWithinThirtyTwoBits) {
+  struct Case {
+    const char* version;
+    std::optional<int32_t> read;  // nullopt: refused
+  };
+  for (const Case& c : {Case{"2147483647", 2147483647}, Case{"-2147483648", INT32_MIN}, Case{"0", 0},
+                        Case{"2147483648", std::nullopt}, Case{"-2147483649", std::nullopt},
+                        Case{"9223372036854775808", std::nullopt}, Case{"18446744073709551615", std::nullopt},
+                        Case{"3.0", std::nullopt}}) {
+    std::string error;
+    auto d = CpiTestKit::SaveData::FromJson(
+        std::string(R"({"testVersion":)") + c.version + R"(,"userId":"u","sentInstallReferrer":false})", error);
+    ASSERT_EQ(d.has_value(), c.read.has_value()) << c.version;
+    if (d) {
+      EXPECT_EQ(d->testVersion, *c.read);
+    } else {
+      EXPECT_EQ(error, "/testVersion: expected a 32-bit integer") << c.version;
+    }
+  }
+}
+
 TEST_F(CpiTestKitTest, AReadableRecordIsNeverRewrittenByALaunch) {
   const std::string stored = Record(7, "0a1b2c3d-0000-4000-8000-000000000001", false);
   Preferences::SetString(CpiTestKit::saveDataKey, stored);
