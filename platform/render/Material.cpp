@@ -1,6 +1,8 @@
 #include "platform/render/Material.h"
 
 #include <algorithm>
+#include <cfloat>
+#include <cmath>
 
 #include <nlohmann/json.hpp>
 
@@ -20,6 +22,13 @@ using Pointer = nlohmann::json::json_pointer;
 
 [[noreturn]] void Fail(const Pointer& at, std::string reason) {
   throw AssetError(at.to_string(), std::move(reason));
+}
+
+// A JSON number a float can hold: beyond it the value would turn into infinity in the shader.
+float ReadFloat(const nlohmann::json& n, const Pointer& at) {
+  const double d = n.get<double>();
+  if (!(std::fabs(d) <= static_cast<double>(FLT_MAX))) Fail(at, "number out of range");
+  return static_cast<float>(d);
 }
 
 }  // namespace
@@ -76,8 +85,12 @@ std::shared_ptr<Material> Material::FromJson(const nlohmann::json& j) {
         if (!numbers) {
           Fail(at / name, "expected 3 or 4 numbers");
         }
-        const float a = c.size() == 4 ? c[3].get<float>() : 1.0f;
-        material->SetColor(Shader::PropertyToID(name), Color(c[0].get<float>(), c[1].get<float>(), c[2].get<float>(), a));
+        const Pointer colour = at / name;
+        const float r = ReadFloat(c[0], colour / std::size_t{0});
+        const float g = ReadFloat(c[1], colour / std::size_t{1});
+        const float b = ReadFloat(c[2], colour / std::size_t{2});
+        const float a = c.size() == 4 ? ReadFloat(c[3], colour / std::size_t{3}) : 1.0f;
+        material->SetColor(Shader::PropertyToID(name), Color(r, g, b, a));
       }
     } else if (key == "floats") {
       if (!value.is_object()) {
@@ -87,7 +100,7 @@ std::shared_ptr<Material> Material::FromJson(const nlohmann::json& j) {
         if (!f.is_number()) {
           Fail(at / name, "expected a number");
         }
-        material->SetFloat(Shader::PropertyToID(name), f.get<float>());
+        material->SetFloat(Shader::PropertyToID(name), ReadFloat(f, at / name));
       }
     } else {
       // A misspelt key would otherwise be dropped without a word.

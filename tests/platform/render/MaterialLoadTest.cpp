@@ -67,6 +67,9 @@ TEST_F(MaterialLoad, BadFilesNameFilePointerAndReason) {
       {R"({"shader": 3})", "Materials/Bad.json: /shader: expected a shader name"},
       {R"({"colours": {}})", "Materials/Bad.json: /colours: unknown field (expected shader, colors or floats)"},
       {R"([1, 2])", "Materials/Bad.json: expected an object"},
+      // Beyond a float's range a value would reach the shader as infinity.
+      {R"({"colors": {"_BaseColor": [1, 1e39, 0]}})", "Materials/Bad.json: /colors/_BaseColor/1: number out of range"},
+      {R"({"floats": {"_Alpha": -1e300}})", "Materials/Bad.json: /floats/_Alpha: number out of range"},
   };
   for (const Case& c : cases) {
     AssetDatabase::Clear();
