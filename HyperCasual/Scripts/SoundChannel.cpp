@@ -59,11 +59,13 @@ void SoundManager::Channel::RequestPlay(const std::shared_ptr<SoundManager::Clip
   paused_ = startWithPaused;
   ManualUpdate(0, volumeModifier, silenceDb);
 
+  // `clip`, not clip_: the update above may already have ended the request (a fade-in with a
+  // negative duration falls to the threshold at once) and given the reference back.
   if (loop) {
     estimatedEndTime_ = DateTime::max();
   } else {
     estimatedEndTime_ = WallClockNow() + std::chrono::duration_cast<DateTime::duration>(
-                                             std::chrono::duration<double>(static_cast<double>(clip_->Length())));
+                                             std::chrono::duration<double>(static_cast<double>(clip->Length())));
   }
 }
 

@@ -16,7 +16,8 @@
 namespace Morup {
 namespace {
 
-// The platform's default decimal formatting of a number in log lines: shortest round trip.
+// The platform's default decimal formatting of a number in log lines: the stream default
+// (six significant digits: -2.5, 0.333333).
 std::string FormatNumber(float value) {
   std::ostringstream out;
   out << value;
@@ -55,6 +56,8 @@ std::unique_ptr<SoundManager::Channel> SoundManager::CreateChannel(const std::st
 }
 
 void SoundManager::ManualUpdate(float deltaTime) {
+  // Main ticks the manager every frame; once disposed (or before start-up) there is nothing to drive.
+  if (!clipManager) return;
   clipManager->ManualUpdate(deltaTime);
 
   if (masterVolumeFadeDuration > 0) {
@@ -177,16 +180,22 @@ void SoundManager::SetSeVolume(int channelIndex, float volume) {
 }
 
 void SoundManager::Preload(const std::vector<std::string>& names, bool useNativeAudio) {
+  if (!clipManager) return;
   for (const std::string& name : names) clipManager->Load(name, useNativeAudio);
 }
 
-void SoundManager::Preload(const std::string& name, bool useNativeAudio) { clipManager->Load(name, useNativeAudio); }
+void SoundManager::Preload(const std::string& name, bool useNativeAudio) {
+  if (clipManager) clipManager->Load(name, useNativeAudio);
+}
 
-void SoundManager::UnloadUnused() { clipManager->UnloadUnused(); }
+void SoundManager::UnloadUnused() {
+  if (clipManager) clipManager->UnloadUnused();
+}
 
-bool SoundManager::IsClipLoading(const std::string& name) const { return clipManager->IsLoading(name); }
+bool SoundManager::IsClipLoading(const std::string& name) const { return clipManager && clipManager->IsLoading(name); }
 
 bool SoundManager::IsAnyClipLoading(const std::vector<std::string>& names) const {
+  if (!clipManager) return false;
   for (const std::string& name : names)
     if (clipManager->IsLoading(name)) return true;
   return false;
@@ -215,6 +224,7 @@ void SoundManager::Dispose() {
 
 void SoundManager::OnDestroy() {
   Dispose();
+  // A second manager going (say, one left in a level template) must not silence the started one.
   if (instance_.Raw() == this) instance_.Reset();
 }
 

@@ -114,7 +114,8 @@ class SoundManager : public platform::Component {
 
   // Resets the audio output with its current configuration.
   void ResetAudioDevice();
-  // Releases channels and cache; a second call does nothing.
+  // Releases channels and cache; a second call does nothing. From then on (as before ManualStart)
+  // the frame tick and every other operation do nothing, effects answering NoChannel.
   void Dispose();
 
   // Read access for tests and tools: the channels and the cache (empty / null before ManualStart).

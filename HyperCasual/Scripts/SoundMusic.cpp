@@ -48,6 +48,7 @@ const std::string& SoundManager::BgmName() const {
 
 void SoundManager::PlayBgmInternal(const std::string& clipName, float volume, bool loop, float fadeOutDuration,
                                    float fadeInDuration, float overlapDuration, bool ignoreSame) {
+  if (bgmChannels.empty()) return;  // disposed, or not started
   if (ignoreSame && clipName == BgmName()) return;
 
   if (overlapDuration == OverlapDurationUntilEnd) {

@@ -122,6 +122,34 @@ TEST_F(ChannelTest, AZeroTimeStepDoesNotEndAnInstantFade) {
   EXPECT_FALSE(ch().Busy());
 }
 
+// Fades that would never reach the threshold: a fade-in towards a level at or below it plays at
+// that level, and Stop from such a level (or with a negative duration) ends at the next update.
+TEST_F(ChannelTest, FadesThatCouldNeverEndAreSettledAtOnce) {
+  struct Case {
+    float base, fadeIn, stopFade;
+  } cases[] = {{-80, 1, 1}, {-90, 1, 1}, {-90, 0, 0}, {-20, 0, -1}, {-80, 0, 0}};
+  for (const Case& c : cases) {
+    Request("Long", c.base, 0, c.fadeIn);
+    for (int i = 0; i < 4; ++i) Tick(0.125f);
+    EXPECT_TRUE(ch().Playing()) << c.base << " dB, fade-in " << c.fadeIn;
+    EXPECT_NEAR(GainDb(ch()), c.base, 1e-3) << c.base << " dB, fade-in " << c.fadeIn;
+    ch().Stop(c.stopFade, kSilence);
+    Tick(0.125f);
+    EXPECT_FALSE(ch().Busy()) << c.base << " dB, stop over " << c.stopFade;
+  }
+}
+
+// A negative fade-in duration gives a falling speed from the threshold: the request ends inside
+// RequestPlay, which must still finish its own work on the clip it was given.
+TEST_F(ChannelTest, ANegativeFadeInEndsTheRequestAtOnce) {
+  auto clip = ClipOf("Tone05");
+  ch().RequestPlay(clip, -10, 0, false, 1, 0, -1.0f, false, kSilence, false);
+  EXPECT_FALSE(ch().Busy());
+  EXPECT_EQ(clip->ReferenceCount(), 0);
+  manager->PlayBgm("Long", 0, true, 0.5f, -2.0f);
+  EXPECT_FALSE(manager->BgmPlaying());
+}
+
 TEST_F(ChannelTest, GainIsWrittenOnlyWhenTheTotalLevelChanges) {
   Request("Long", -6);
   Tick(0.1f);

@@ -36,6 +36,21 @@ TEST_F(ManagerTest, StartCreatesNamedChildChannelsAndPublishesTheInstance) {
   EXPECT_EQ(m.Clips()->Count(), 0);
 }
 
+TEST_F(ManagerTest, ChannelObjectsSitAtTheManagersPlace) {
+  platform::SceneObject& root = scene.CreateObject("Sound");
+  root.transform().SetPosition({3, -2, 7});
+  auto& m = root.AddComponent<SoundManager>();
+  m.seChannelCount = 1;
+  m.ManualStart();
+  manager = &m;
+  for (int i = 0; i < root.ChildCount(); ++i) {
+    const platform::Vector3 p = root.Child(i).transform().Position();
+    EXPECT_FLOAT_EQ(p.x, 3) << root.Child(i).Name();
+    EXPECT_FLOAT_EQ(p.y, -2) << root.Child(i).Name();
+    EXPECT_FLOAT_EQ(p.z, 7) << root.Child(i).Name();
+  }
+}
+
 // Which channel PlaySe("X") takes, from what each of four channels holds.
 TEST_F(ManagerTest, PlaySeChoosesTheChannel) {
   SetUpManager();
@@ -303,6 +318,52 @@ TEST_F(ManagerTest, DisposeReleasesChannelsAndClipsOnceAndDestroyClearsTheInstan
   scene.EndOfFrame();
   manager = nullptr;
   EXPECT_EQ(SoundManager::Instance(), nullptr);
+}
+
+// Main ticks the manager every frame, also once it has been disposed; nothing may crash then.
+TEST_F(ManagerTest, AfterDisposeAndBeforeStartEveryOperationDoesNothing) {
+  auto& idle = scene.CreateObject("Idle").AddComponent<SoundManager>();
+  idle.ManualUpdate(0.02f);
+  EXPECT_EQ(idle.PlaySe("A"), SoundManager::NoChannel);
+  SetUpManager();
+  manager->PlayBgm("Long");
+  Put(0, "A");
+  manager->Dispose();
+  for (SoundManager* m : {manager, &idle}) {
+    m->ManualUpdate(0.02f);
+    EXPECT_EQ(m->PlaySe("A"), SoundManager::NoChannel);
+    EXPECT_EQ(m->PlaySeIfLouder("A"), SoundManager::NoChannel);
+    m->PlayBgm("B");
+    m->ReserveBgm("C");
+    m->StopBgm();
+    m->StopAll(true);
+    m->StopSe(0);
+    m->StopSe("A");
+    m->SetSePitch(0, 2);
+    m->SetSeVolume(0, -6);
+    m->Preload("D", false);
+    m->Preload(std::vector<std::string>{"D"}, false);
+    m->UnloadUnused();
+    m->ResetAudioDevice();
+    EXPECT_FALSE(m->IsClipLoading("D"));
+    EXPECT_FALSE(m->IsAnyClipLoading({"D"}));
+    EXPECT_FALSE(m->BgmPlaying());
+    EXPECT_FALSE(m->BgmLooping());
+    EXPECT_EQ(m->BgmName(), "");
+    m->ManualUpdate(0.02f);
+  }
+  EXPECT_EQ(manager->Clips(), nullptr);
+  EXPECT_EQ(idle.Clips(), nullptr);
+}
+
+// Only the manager that is the published one clears Instance when it goes.
+TEST_F(ManagerTest, DestroyingAnotherManagerKeepsTheInstance) {
+  SetUpManager();
+  auto& other = scene.CreateObject("OtherSound").AddComponent<SoundManager>();
+  scene.Destroy(other.object());
+  scene.EndOfFrame();
+  EXPECT_EQ(SoundManager::Instance(), manager);
+  EXPECT_GE(manager->PlaySe("A"), 0);
 }
 
 TEST_F(ManagerTest, DecibelConversions) {

@@ -1,5 +1,7 @@
 // SoundPlayer: random draws in a fixed order through the started manager.
+#include "HyperCasual/Scripts/SoundComponents.h"
 #include "HyperCasual/Scripts/SoundPlayer.h"
+#include "platform/assets/Instantiate.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "SoundTestWorld.h"
@@ -125,6 +127,28 @@ TEST_F(PlayerTest, PlaysOnEachEnableUnlessManual) {
   automatic.object().SetActive(false);
   automatic.object().SetActive(true);
   EXPECT_EQ(Se(0).ClipName(), "Tone05");
+  EXPECT_FALSE(Se(1).Busy());
+}
+
+// Made from a template, a player is enabled with its fields already set: it plays at once, unless manual.
+TEST_F(PlayerTest, APlayerCreatedEnabledFromATemplatePlaysUnlessManual) {
+  RegisterSoundComponents();
+  audiotest::WriteText(dir / "Prefabs/Hit.json", R"({"components": [
+      {"type": "SoundPlayer", "clipNames": ["Long"], "volumeMin": -6, "volumeMax": -6}]})");
+  audiotest::WriteText(dir / "Prefabs/Quiet.json", R"({"components": [
+      {"type": "SoundPlayer", "clipNames": ["Tone1"], "manual": true}]})");
+  Start();
+  Loaded({"Long", "Tone1"});
+  auto quiet = platform::AssetDatabase::Load<platform::Template>("Prefabs/Quiet");
+  auto hit = platform::AssetDatabase::Load<platform::Template>("Prefabs/Hit");
+  ASSERT_NE(quiet, nullptr);
+  ASSERT_NE(hit, nullptr);
+  ASSERT_NE(platform::Instantiate(scene, *quiet), nullptr);
+  EXPECT_FALSE(Se(0).Busy());
+  ASSERT_NE(platform::Instantiate(scene, *hit), nullptr);
+  EXPECT_EQ(Se(0).ClipName(), "Long");
+  EXPECT_TRUE(Se(0).Playing());
+  EXPECT_FLOAT_EQ(Se(0).Volume(), -6);
   EXPECT_FALSE(Se(1).Busy());
 }
 
