@@ -25,5 +25,8 @@ for bench in build/release/bench/*; do
   "$bench" --benchmark_min_time=0.01 >/dev/null || { echo "benchmark $(basename "$bench") failed"; status=1; }
 done
 
+# The data readers' fuzz targets, briefly: a crash, leak or hang fails the run.
+bash tools/fuzz.sh 20 || status=1
+
 if [ $status -eq 0 ]; then echo "all tests passed"; else echo "some tests failed"; fi
 exit $status
