@@ -26,7 +26,7 @@ struct FightResult {
   bool playerDead = false;
   bool enemyDead = false;
   float seconds = 0;
-  int hits = 0;
+  float maxTipSpeed = 0;
 };
 
 using PointerScript = std::function<void(long tick, bool& down, platform::Vector2& pointer)>;
@@ -52,6 +52,7 @@ FightResult Fight(uint32_t seed, float limitSeconds, const PointerScript& script
     }
   }
   if (r.seconds == 0) r.seconds = limitSeconds;
+  r.maxTipSpeed = duel.maxTipSpeed;
   return r;
 }
 
@@ -83,7 +84,8 @@ TEST(DuelFight, EnemyKillsAnIdlePlayer) {
   int kills = 0;
   for (int s = 0; s < kSeeds; ++s) {
     FightResult r = Fight(static_cast<uint32_t>(s + 1), 90.0f, nullptr);
-    std::printf("seed %d: player dead %d enemy dead %d at %.1f s\n", s + 1, r.playerDead, r.enemyDead, r.seconds);
+    std::printf("seed %d: player dead %d enemy dead %d at %.1f s\n", s + 1, r.playerDead, r.enemyDead,
+                static_cast<double>(r.seconds));
     if (r.playerDead && !r.enemyDead) ++kills;
   }
   std::printf("enemy killed the idle player in %d of %d seeds\n", kills, kSeeds);
@@ -94,7 +96,8 @@ TEST(DuelFight, ScriptedDragsKillTheEnemy) {
   int kills = 0;
   for (int s = 0; s < kSeeds; ++s) {
     FightResult r = Fight(static_cast<uint32_t>(s + 1), 90.0f, DragPattern(static_cast<uint32_t>(s + 1)));
-    std::printf("seed %d: player dead %d enemy dead %d at %.1f s\n", s + 1, r.playerDead, r.enemyDead, r.seconds);
+    std::printf("seed %d: player dead %d enemy dead %d at %.1f s, top tip speed %.1f m/s\n", s + 1, r.playerDead,
+                r.enemyDead, static_cast<double>(r.seconds), static_cast<double>(r.maxTipSpeed));
     if (r.enemyDead) ++kills;
   }
   std::printf("scripted drags killed the enemy in %d of %d seeds\n", kills, kSeeds);

@@ -42,17 +42,21 @@ class DuelWorld {
  public:
   static constexpr float kStep = 0.02f;
 
-  explicit DuelWorld(const DuelOptions& o = {}) : options(o) {
+  static void RegisterAll() {
     static const bool registered = [] {
       platform::RegisterPhysicsComponents();
       platform::RegisterRenderComponents();
       platform::RegisterRenderAssets();
       RegisterSoundComponents();
       RegisterFighterComponents();
+      platform::AssetDatabase::SetRoot(BAMBOO_ASSET_ROOT);
       return true;
     }();
     (void)registered;
-    platform::AssetDatabase::SetRoot(BAMBOO_ASSET_ROOT);
+  }
+
+  explicit DuelWorld(const DuelOptions& o = {}) : options(o) {
+    RegisterAll();
     platform::TimeControl::Reset();
     platform::Time::SetFixedDeltaTime(kStep);
     platform::Random::InitState(o.seed);
@@ -126,6 +130,12 @@ class DuelWorld {
 
   // Hits seen this tick by comparing every segment's hit points with the last tick's.
   void NoteDamage() {
+    for (Katana* k : {playerKatana, enemyKatana}) {
+      if (!k) continue;
+      const platform::Vector3 tip = k->transform().Position() + k->transform().Up() * kBladeTip;
+      const float speed = k->GetComponent<platform::RigidBody>()->PointVelocity(tip).Magnitude();
+      if (speed > maxTipSpeed) maxTipSpeed = speed;
+    }
     Ragdoll* bodies[2] = {playerRagdoll, enemyRagdoll};
     for (int f = 0; f < 2; ++f) {
       if (!bodies[f]) continue;
@@ -143,6 +153,8 @@ class DuelWorld {
     }
   }
 
+  static constexpr float kBladeTip = 0.98f;  // m from the katana's origin (the grip) to the blade's tip
+  float maxTipSpeed = 0;  // m/s, either katana's tip, so far
   DuelOptions options;
   float lastHp[2][Ragdoll::SegmentCount] = {};
   int hits[2][Ragdoll::SegmentCount] = {};

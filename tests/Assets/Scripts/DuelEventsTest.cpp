@@ -1,0 +1,157 @@
+// What hits do to a fighter in a real Bullet world: a dying forearm lets go of the katana, a dead
+// fighter turns to the dead material and drops it, a segment at zero hit points comes loose and
+// falls, and a blade at the top swing speed never passes through a forearm unseen.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "DuelWorld.h"
+#include "platform/core/Mathf.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/render/MaterialPropertyBlock.h"
+
+using platform::Vector3;
+
+namespace {
+
+DuelOptions Alone() {
+  DuelOptions o;
+  o.withEnemy = false;
+  return o;
+}
+
+std::vector<platform::FixedJoint*> Welds(Katana& k) { return k.object().GetComponentsInChildren<platform::FixedJoint>(); }
+
+void Kill(RagdollPart& part) { part.TakeDamage(part.transform().Position(), {0, 0, 20}, {0, 0, 1}); }
+
+}  // namespace
+
+TEST(DuelEvents, ADyingForearmLetsGoAndTheOtherHandKeepsTheKatana) {
+  DuelWorld duel(Alone());
+  ASSERT_TRUE(duel.ready);
+  for (int t = 0; t < 25; ++t) duel.Tick();
+  ASSERT_EQ(Welds(*duel.playerKatana).size(), 2u);
+  Kill(*duel.playerRagdoll->rightLowerArm);
+  for (int t = 0; t < 2; ++t) duel.Tick();
+  auto welds = Welds(*duel.playerKatana);
+  ASSERT_EQ(welds.size(), 1u);
+  EXPECT_EQ(welds[0]->connectedBody.Get(), duel.playerRagdoll->leftLowerArm->RigidBody());
+  // Held by the left hand alone, the katana stays up with it.
+  for (int t = 0; t < 100; ++t) duel.Tick();
+  const Vector3 leftHand = duel.playerRagdoll->leftLowerArm->transform().Position() +
+                           duel.playerRagdoll->leftLowerArm->transform().Up() * duel.playerRagdoll->leftLowerArm->Length();
+  EXPECT_LT(Vector3::Distance(duel.playerKatana->transform().Position(), leftHand), 0.1f);
+  EXPECT_GT(duel.playerKatana->transform().Position().y, 0.8f);
+  EXPECT_FALSE(duel.playerRagdoll->IsDead());
+}
+
+TEST(DuelEvents, ADeadFighterTurnsToTheDeadMaterialAndDropsTheKatana) {
+  DuelWorld duel(Alone());
+  ASSERT_TRUE(duel.ready);
+  for (int t = 0; t < 25; ++t) duel.Tick();
+  Ragdoll& body = *duel.playerRagdoll;
+  body.spine->TakeDamage({}, {0, 0, 6}, {0, 0, 1});  // a tint to keep
+  platform::MaterialPropertyBlock before;
+  body.spine->Renderer()->GetPropertyBlock(before);
+  Kill(*body.head);
+  EXPECT_FALSE(body.IsDead());  // seen at the next physics tick
+  duel.Tick();
+  ASSERT_TRUE(body.IsDead());
+  EXPECT_TRUE(duel.player->IsDead());
+  for (int i = 0; i < Ragdoll::SegmentCount; ++i) {
+    platform::MeshRenderer* renderer = body.SegmentAt(i)->Renderer();
+    EXPECT_TRUE(renderer && renderer->GetMaterial() == duel.setting.deadMaterial) << i;
+  }
+  platform::MaterialPropertyBlock after;
+  body.spine->Renderer()->GetPropertyBlock(after);
+  EXPECT_EQ(after.GetColor(RagdollPart::ColorID()), before.GetColor(RagdollPart::ColorID()));
+  duel.Tick();
+  EXPECT_TRUE(Welds(*duel.playerKatana).empty());
+  for (int t = 0; t < 150; ++t) duel.Tick();
+  EXPECT_LT(duel.playerKatana->GetComponent<platform::RigidBody>()->WorldCenterOfMass().y, 0.2f);  // on the ground
+  EXPECT_EQ(duel.player->Ragdoll()->HpRatio(), 0.0f);
+}
+
+TEST(DuelEvents, SegmentsAtZeroHitPointsComeLooseAndFall) {
+  DuelWorld duel(Alone());
+  ASSERT_TRUE(duel.ready);
+  for (int t = 0; t < 25; ++t) duel.Tick();
+  Ragdoll& body = *duel.playerRagdoll;
+  RagdollPart& thigh = *body.leftUpperLeg;
+  const float startY = thigh.RigidBody()->WorldCenterOfMass().y;
+  Kill(thigh);
+  Kill(*body.rightUpperArm);
+  for (int t = 0; t < 2; ++t) duel.Tick();
+  EXPECT_EQ(thigh.Joint(), nullptr);  // broken and removed
+  EXPECT_EQ(body.rightUpperArm->Joint(), nullptr);
+  for (int t = 0; t < 100; ++t) duel.Tick();
+  EXPECT_LT(thigh.RigidBody()->WorldCenterOfMass().y, 0.15f);
+  EXPECT_LT(thigh.RigidBody()->WorldCenterOfMass().y, startY - 0.4f);
+  // The rest stands: a cut limb does not kill.
+  EXPECT_FALSE(body.IsDead());
+  EXPECT_NEAR(body.head->transform().Position().y, body.headKeepHeight, 0.15f);
+}
+
+// A free katana spinning about its grip at the top tip speed, its blade chopping square across a
+// forearm-sized segment (the fighter template's forearm: capsule 0.045 m × 0.31 m, 1.5 kg) at
+// 0.55 m from the grip, with the start angle moved through one tick's turn in 50 steps. In free
+// space, so nothing but the forearm can deflect the blade.
+TEST(DuelEvents, ABladeAtTopSwingSpeedThroughAForearmRegistersAtEveryPhase) {
+  constexpr float kTipSpeed = 56.0f;  // m/s: the fastest tip seen in the scripted duels was 55.5
+  constexpr int kPhases = 50;
+  DuelWorld::RegisterAll();
+  auto katanaTemplate = platform::AssetDatabase::Load<platform::Template>("Prefabs/Katana");
+  ASSERT_NE(katanaTemplate, nullptr);
+  int registered = 0;
+  for (int k = 0; k < kPhases; ++k) {
+    platform::Scene scene;
+    platform::PhysicsWorld& world = platform::PhysicsWorld::Of(scene);
+    world.Settings() = DuelWorld(DuelOptions{.withEnemy = false}).world.Settings();
+    world.Settings().gravity = {0, 0, 0};
+
+    platform::SceneObject& fighter = scene.CreateObject("Fighter");
+    Ragdoll& owner = fighter.AddComponent<Ragdoll>();
+    platform::SceneObject& sound = scene.CreateObject("HitSound", &fighter.transform());
+    owner.hitSoundPlayer = &sound.AddComponent<Morup::HyperCasual::SoundPlayer>();
+    platform::SceneObject& o = scene.CreateObject("Forearm", &fighter.transform());
+    o.transform().SetPosition({0, 1, 0});
+    auto& body = o.AddComponent<platform::RigidBody>();
+    body.mass = 1.5f;
+    auto& capsule = o.AddComponent<platform::CapsuleCollider>();
+    capsule.radius = 0.045f;
+    capsule.height = 0.31f;
+    capsule.center = {0, 0.155f, 0};
+    RagdollPart& forearm = o.AddComponent<RagdollPart>();
+    forearm.ManualStart(&owner, nullptr, {}, platform::Color::White(), {});
+
+    Katana* blade = platform::InstantiateAs<Katana>(*katanaTemplate, scene.CreateObject("Level").transform());
+    ASSERT_NE(blade, nullptr);
+    blade->ManualStart(nullptr);  // nobody's katana
+    auto& bladeBody = *blade->GetComponent<platform::RigidBody>();
+    blade->transform().SetPosition({5, 5, 5});
+    scene.RunPendingStarts();
+    world.Simulate(0.001f);  // builds both bodies apart
+
+    // The forearm lies along y from (0, 1, 0); the grip sits 0.55 m out along -x from its middle and
+    // turns about y, so the blade sweeps the horizontal plane through the forearm's middle.
+    const Vector3 mid{0, 1.155f, 0};
+    const float radius = 0.55f;
+    const Vector3 centre = mid - Vector3{radius, 0, 0};
+    const float omega = kTipSpeed / DuelWorld::kBladeTip;
+    const float stepAngle = omega * DuelWorld::kStep * platform::Mathf::Rad2Deg;
+    const float start = 40.0f + stepAngle * static_cast<float>(k) / kPhases;  // degrees before the crossing
+    // Blade (+y of the template) along +x, turned back by `start` about y.
+    const platform::Quaternion pose = platform::Quaternion::AngleAxis(-start, Vector3::Up()) *
+                                      platform::Quaternion::FromToRotation(Vector3::Up(), Vector3::Right());
+    blade->transform().SetPositionAndRotation(centre, pose);
+    world.Simulate(0.001f);  // places it (a teleport of a free body, before the strike)
+    const Vector3 w = Vector3::Up() * omega;
+    bladeBody.SetAngularVelocity(w);
+    bladeBody.SetVelocity(Vector3::Cross(w, bladeBody.WorldCenterOfMass() - centre));
+    body.SetVelocity({});
+    for (int t = 0; t < 10 && forearm.CurrentHp() == 100.0f; ++t) world.Simulate(DuelWorld::kStep);
+    if (forearm.CurrentHp() < 100.0f) ++registered;
+  }
+  EXPECT_EQ(registered, kPhases);
+}
