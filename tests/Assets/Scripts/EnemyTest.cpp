@@ -1,0 +1,111 @@
+// The enemy's timing at a 0.02 s step and its side rules, on a real fighter.
+#include <gtest/gtest.h>
+
+#include "DuelWorld.h"
+
+namespace {
+
+// One frame per physics tick: the enemy's tick, then the routines (where CoState picks).
+struct EnemyRig {
+  DuelWorld duel;
+  explicit EnemyRig(uint32_t seed) : duel(DuelOptions{.seed = seed}) {}
+  Enemy& enemy() { return *duel.enemy; }
+  // Ticks until the current action signals that it has finished.
+  int TicksOfAction() {
+    int n = 0;
+    while (!enemy().IsWaiting() && n < 1000) {
+      enemy().ManualFixedUpdate(DuelWorld::kStep);
+      ++n;
+    }
+    return n;
+  }
+  void Pick() {
+    platform::TimeControl::BeginFrame(DuelWorld::kStep);  // the routine tests its wait once per frame
+    duel.scene.ResumeRoutines();
+  }
+};
+
+}  // namespace
+
+TEST(Enemy, IdleThenAttacksOrDefencesWithTheirTickCounts) {
+  int attacks = 0, defences = 0;
+  for (uint32_t seed = 1; seed <= 6; ++seed) {
+    EnemyRig rig(seed);
+    ASSERT_TRUE(rig.duel.ready);
+    EXPECT_EQ(rig.enemy().CurrentState(), Enemy::State::Idle);
+    EXPECT_EQ(rig.TicksOfAction(), 52);  // 51 counting (50 × 0.02 is just under 1), 1 signalling
+    for (int action = 0; action < 6; ++action) {
+      rig.Pick();
+      ASSERT_FALSE(rig.enemy().IsWaiting());
+      const Enemy::State state = rig.enemy().CurrentState();
+      ASSERT_NE(state, Enemy::State::Idle);  // never again
+      const int ticks = rig.TicksOfAction();
+      if (state == Enemy::State::Attack) {
+        EXPECT_EQ(ticks, 51);  // 25 raising, 25 cutting, 1 signalling
+        ++attacks;
+      } else {
+        EXPECT_EQ(ticks, 52);
+        ++defences;
+      }
+    }
+  }
+  EXPECT_GT(attacks, 0);
+  EXPECT_GT(defences, 0);
+}
+
+TEST(Enemy, CutGoesToTheOtherSideOfTheGrip) {
+  struct Case {
+    float gripLocalX;
+    float rightKick;  // sign of the change of the horizontal swing velocity at the first cut
+  } cases[] = {{0.0f, 1}, {-0.1f, 1}, {0.1f, -1}};
+  for (const Case& c : cases) {
+    bool checked = false;
+    for (uint32_t seed = 1; seed <= 20 && !checked; ++seed) {
+      EnemyRig rig(seed);
+      ASSERT_TRUE(rig.duel.ready);
+      rig.TicksOfAction();
+      rig.Pick();
+      if (rig.enemy().CurrentState() != Enemy::State::Attack) continue;
+      // Raise for 25 ticks, then place the grip and take the first cutting tick.
+      for (int t = 0; t < 25; ++t) rig.enemy().ManualFixedUpdate(DuelWorld::kStep);
+      platform::Transform& grip = *rig.duel.enemyRagdoll->IKTarget();
+      platform::Vector3 p = grip.LocalPosition();
+      p.x = c.gripLocalX;
+      grip.SetLocalPosition(p);
+      const float before = rig.duel.enemyRagdoll->SwingRightVelocity();
+      rig.enemy().ManualFixedUpdate(DuelWorld::kStep);
+      const float after = rig.duel.enemyRagdoll->SwingRightVelocity();
+      // The jump of the synthetic pointer is ±1.2 × 0.02 in x: 16 × 0.024 before the decay.
+      EXPECT_NEAR(after, (before + c.rightKick * 16 * 1.2f * 0.02f) * std::exp(-15.0f * DuelWorld::kStep), 1e-4f)
+          << c.gripLocalX;
+      checked = true;
+    }
+    EXPECT_TRUE(checked);
+  }
+}
+
+TEST(Enemy, TheDefenceSideHoldsWithinADefence) {
+  int defences = 0;
+  for (uint32_t seed = 1; seed <= 12; ++seed) {
+    EnemyRig rig(seed);
+    ASSERT_TRUE(rig.duel.ready);
+    rig.TicksOfAction();
+    for (int action = 0; action < 4; ++action) {
+      rig.Pick();
+      if (rig.enemy().CurrentState() != Enemy::State::Defend) {
+        rig.TicksOfAction();
+        continue;
+      }
+      // The sideways part is constant within a defence: the horizontal velocity only decays
+      // after the first tick's kick, whichever way the vertical part jumps.
+      rig.enemy().ManualFixedUpdate(DuelWorld::kStep);
+      const float first = rig.duel.enemyRagdoll->SwingRightVelocity();
+      rig.enemy().ManualFixedUpdate(DuelWorld::kStep);
+      const float second = rig.duel.enemyRagdoll->SwingRightVelocity();
+      EXPECT_NEAR(second, first * std::exp(-15.0f * DuelWorld::kStep), 1e-5f);
+      rig.TicksOfAction();
+      ++defences;
+    }
+  }
+  EXPECT_GT(defences, 0);
+}
