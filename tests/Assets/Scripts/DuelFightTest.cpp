@@ -11,10 +11,10 @@ namespace {
 
 // Seeds per fight test: fewer under the sanitizers, where a tick costs about ten times as much.
 #if defined(__SANITIZE_ADDRESS__)
-constexpr int kSeeds = 4;
+constexpr int kSeeds = 10;
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
-constexpr int kSeeds = 4;
+constexpr int kSeeds = 10;
 #else
 constexpr int kSeeds = 20;
 #endif
@@ -27,6 +27,7 @@ struct FightResult {
   bool enemyDead = false;
   float seconds = 0;
   float maxTipSpeed = 0;
+  float maxWeldStretch = 0;
 };
 
 using PointerScript = std::function<void(long tick, bool& down, platform::Vector2& pointer)>;
@@ -53,6 +54,7 @@ FightResult Fight(uint32_t seed, float limitSeconds, const PointerScript& script
   }
   if (r.seconds == 0) r.seconds = limitSeconds;
   r.maxTipSpeed = duel.maxTipSpeed;
+  r.maxWeldStretch = duel.maxWeldStretch;
   return r;
 }
 
@@ -96,8 +98,9 @@ TEST(DuelFight, ScriptedDragsKillTheEnemy) {
   int kills = 0;
   for (int s = 0; s < kSeeds; ++s) {
     FightResult r = Fight(static_cast<uint32_t>(s + 1), 90.0f, DragPattern(static_cast<uint32_t>(s + 1)));
-    std::printf("seed %d: player dead %d enemy dead %d at %.1f s, top tip speed %.1f m/s\n", s + 1, r.playerDead,
-                r.enemyDead, static_cast<double>(r.seconds), static_cast<double>(r.maxTipSpeed));
+    std::printf("seed %d: player dead %d enemy dead %d at %.1f s, top tip speed %.1f m/s, hands %.1f cm apart at most\n", s + 1,
+                r.playerDead, r.enemyDead, static_cast<double>(r.seconds), static_cast<double>(r.maxTipSpeed),
+                static_cast<double>(r.maxWeldStretch * 100));
     if (r.enemyDead) ++kills;
   }
   std::printf("scripted drags killed the enemy in %d of %d seeds\n", kills, kSeeds);

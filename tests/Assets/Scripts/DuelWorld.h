@@ -28,7 +28,7 @@
 #include "platform/scene/Scene.h"
 
 struct DuelOptions {
-  float spacing = 1.3f;       // m between the two fighters' roots along z
+  float spacing = 1.25f;      // m between the two fighters' roots along z
   int solverIterations = 50;  // physics settings the game uses for a duel
   int subSteps = 2;
   uint32_t seed = 1;
@@ -130,6 +130,16 @@ class DuelWorld {
 
   // Hits seen this tick by comparing every segment's hit points with the last tick's.
   void NoteDamage() {
+    Ragdoll* holders[2] = {playerRagdoll, enemyRagdoll};
+    for (int f = 0; f < 2; ++f) {
+      Ragdoll* r = holders[f];
+      if (!r || r->IsDead() || r->rightLowerArm->IsDead() || r->leftLowerArm->IsDead()) continue;
+      auto tip = [](RagdollPart& p) { return p.transform().Position() + p.transform().Up() * p.Length(); };
+      const float gap = platform::Vector3::Distance(tip(*r->rightLowerArm), tip(*r->leftLowerArm));
+      if (ticks == 0) handGap[f] = gap;
+      const float stretch = std::fabs(gap - handGap[f]);
+      if (stretch > maxWeldStretch) maxWeldStretch = stretch;
+    }
     for (Katana* k : {playerKatana, enemyKatana}) {
       if (!k) continue;
       const platform::Vector3 tip = k->transform().Position() + k->transform().Up() * kBladeTip;
@@ -155,6 +165,10 @@ class DuelWorld {
 
   static constexpr float kBladeTip = 0.98f;  // m from the katana's origin (the grip) to the blade's tip
   float maxTipSpeed = 0;  // m/s, either katana's tip, so far
+  // m: how far the two hands of one fighter moved apart or together while both held the katana
+  // (the welds' give).
+  float maxWeldStretch = 0;
+  float handGap[2] = {0, 0};
   DuelOptions options;
   float lastHp[2][Ragdoll::SegmentCount] = {};
   int hits[2][Ragdoll::SegmentCount] = {};
