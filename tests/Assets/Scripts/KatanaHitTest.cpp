@@ -1,0 +1,77 @@
+// Katana contact handling and the ragdoll's hit reaction, with the real fighters and a contact
+// report as the physics world delivers it.
+#include <gtest/gtest.h>
+
+#include "DuelWorld.h"
+#include "platform/render/ParticleEffect.h"
+
+using platform::Vector3;
+
+namespace {
+
+platform::Collision Hit(RagdollPart& part, Vector3 relativeVelocity, Vector3 normal) {
+  platform::Collision c;
+  c.rigidBody = part.RigidBody();
+  c.contacts.push_back({part.transform().Position(), normal, 0});
+  c.relativeVelocity = relativeVelocity;
+  return c;
+}
+
+int Effects(Ragdoll& r) { return static_cast<int>(r.object().GetComponentsInChildren<platform::ParticleEffect>().size()); }
+
+}  // namespace
+
+TEST(KatanaHit, DamageIsTheSquaredNormalClosingSpeedOnTheOtherFighterOnly) {
+  struct Case {
+    Vector3 velocity, normal;
+    float damage;
+  } cases[] = {{{0, 0, -5}, {0, 0, 1}, 25}, {{3, 0, -4}, {0, 0, 1}, 16}, {{0, 2, 0}, {0, 0, 1}, 0}, {{0, 0, 6}, {0, 0, 2}, 36}};
+  for (const Case& c : cases) {
+    DuelWorld duel;
+    ASSERT_TRUE(duel.ready);
+    RagdollPart& enemySpine = *duel.enemyRagdoll->spine;
+    RagdollPart& ownSpine = *duel.playerRagdoll->spine;
+    duel.playerKatana->OnCollisionBegin(Hit(enemySpine, c.velocity, c.normal));
+    duel.playerKatana->OnCollisionBegin(Hit(ownSpine, c.velocity, c.normal));
+    EXPECT_FLOAT_EQ(100 - enemySpine.CurrentHp(), c.damage);
+    EXPECT_EQ(ownSpine.CurrentHp(), 100.0f);  // never its own fighter
+  }
+}
+
+TEST(KatanaHit, StaticCollidersAreIgnoredAndDeadOwnersStillCut) {
+  DuelWorld duel;
+  ASSERT_TRUE(duel.ready);
+  platform::Collision ground;
+  ground.contacts.push_back({{0, 0, 0}, {0, 1, 0}, 0});
+  ground.relativeVelocity = {0, -9, 0};
+  duel.playerKatana->OnCollisionBegin(ground);  // no rigid body: nothing
+
+  duel.playerRagdoll->head->TakeDamage({}, {0, 0, 10}, {0, 0, 1});
+  duel.Tick();
+  ASSERT_TRUE(duel.playerRagdoll->IsDead());
+  RagdollPart& enemyArm = *duel.enemyRagdoll->rightUpperArm;
+  duel.playerKatana->OnCollisionBegin(Hit(enemyArm, {0, 0, -4}, {0, 0, 1}));
+  EXPECT_EQ(enemyArm.CurrentHp(), 84.0f);
+  // A dead segment still takes hits.
+  duel.playerKatana->OnCollisionBegin(Hit(enemyArm, {0, 0, -10}, {0, 0, 1}));
+  duel.playerKatana->OnCollisionBegin(Hit(enemyArm, {0, 0, -1}, {0, 0, 1}));
+  EXPECT_TRUE(enemyArm.IsDead());
+  EXPECT_EQ(enemyArm.CurrentHp(), -17.0f);
+}
+
+TEST(RagdollHitReaction, AboveTenDamageSpawnsTheEffectInTheSkinColour) {
+  DuelWorld duel;
+  ASSERT_TRUE(duel.ready);
+  Ragdoll& enemy = *duel.enemyRagdoll;
+  const int before = Effects(enemy);
+  enemy.OnTakeDamage(10.0f, {0, 1.4f, 1.2f}, {0, 0, -1});
+  EXPECT_EQ(Effects(enemy), before);  // exactly 10: silent
+  enemy.OnTakeDamage(10.5f, {0, 1.4f, 1.2f}, {0, 0, -1});
+  auto effects = enemy.object().GetComponentsInChildren<platform::ParticleEffect>();
+  ASSERT_EQ(static_cast<int>(effects.size()), before + 1);
+  platform::ParticleEffect& effect = *effects.back();
+  EXPECT_EQ(effect.startColor, duel.enemy->skinColor);
+  EXPECT_EQ(effect.transform().Position(), (Vector3{0, 1.4f, 1.2f}));
+  EXPECT_NEAR(Vector3::Dot(effect.transform().Forward(), {0, 0, -1}), 1.0f, 1e-5f);  // looks along the normal
+  EXPECT_EQ(effect.object().Parent(), &enemy.object());
+}
