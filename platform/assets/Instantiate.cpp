@@ -103,11 +103,14 @@ struct Builder {
     }
   }
 
-  void BuildChildren(const Json& node, const std::string& pointer, SceneObject& object) {
+  // `depth`: of `node` below the root (0 for the root itself).
+  void BuildChildren(const Json& node, const std::string& pointer, SceneObject& object, int depth) {
     const Json* list = Member(node, "children");
     if (!list) return;
     for (size_t i = 0; i < list->size(); ++i) {
       const std::string ptr = pointer + "/children/" + std::to_string(i);
+      if (depth + 1 > kMaxTemplateDepth)
+        Fail(ptr, "nested deeper than " + std::to_string(kMaxTemplateDepth) + " levels");
       const Json& child = (*list)[i];
       NodeHeader h = ReadHeader(child, ptr, "Object");
       SceneObject& o = object.scene().CreateObject(h.name, &object.transform());
@@ -115,13 +118,13 @@ struct Builder {
       o.transform().SetLocalPosition(h.pos);
       o.transform().SetLocalRotation(h.rot);
       o.transform().SetLocalScale(h.scale);
-      Fill(child, ptr, o);
+      Fill(child, ptr, o, depth + 1);
     }
   }
 
-  void Fill(const Json& node, const std::string& pointer, SceneObject& object) {
+  void Fill(const Json& node, const std::string& pointer, SceneObject& object, int depth) {
     AddComponents(node, pointer, object);
-    BuildChildren(node, pointer, object);
+    BuildChildren(node, pointer, object, depth);
   }
 
   void ResolveReferences(SceneObject& root) {
@@ -147,7 +150,7 @@ SceneObject& BuildTemplate(const Json& json, std::string_view defaultName, const
     root.transform().SetLocalRotation(h.rot);
     root.transform().SetLocalScale(h.scale);
     if (at.world) root.transform().SetPositionAndRotation(at.worldPos, at.worldRot);
-    b.Fill(json, "", root);
+    b.Fill(json, "", root, 0);
     b.ResolveReferences(root);
     if (need && !need->test(root)) Builder::Fail("", std::string("the root has no ") + need->typeName);
   } catch (const AssetError&) {

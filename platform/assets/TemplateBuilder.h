@@ -8,6 +8,11 @@
 
 namespace platform::detail {
 
+// How deep children may nest below a template's root (a fighter is about a dozen levels): the
+// builder and the scene walk trees recursively, so a deeper file is refused rather than left to
+// overflow the stack.
+inline constexpr int kMaxTemplateDepth = 128;
+
 // Builds a template's tree under an inactive root and resolves its references. On failure throws
 // AssetError (pointer, reason) and leaves nothing in the scene. With AssetMode::Check assets are
 // only checked for existence, so the result is fit for validation only.

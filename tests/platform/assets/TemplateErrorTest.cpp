@@ -1,5 +1,6 @@
 #include "AssetFixture.h"
 #include "platform/assets/Instantiate.h"
+#include "platform/assets/TemplateBuilder.h"
 
 namespace assets_test {
 namespace {
@@ -100,6 +101,41 @@ TEST_F(TemplateErrorTest, EachBadFileGivesOneErrorNamingFilePointerAndReason) {
     EXPECT_FALSE(AssetDatabase::IsCached("Prefabs/Bad"));
   }
   EXPECT_EQ(HookCounts::created, 0);  // the check builds nothing that comes alive
+}
+
+// `levels` of single children below the root, the deepest carrying a TestHealth.
+std::string Nested(int levels) {
+  std::string json;
+  for (int i = 0; i < levels; ++i) json += R"({"children": [)";
+  json += R"({"name": "Deepest", "components": [{"type": "TestHealth"}]})";
+  for (int i = 0; i < levels; ++i) json += "]}";
+  return json;
+}
+
+TEST_F(TemplateErrorTest, ChildrenNestedBeyondTheLimitAreRefusedNotLeftToOverflowTheStack) {
+  constexpr int limit = detail::kMaxTemplateDepth;
+  Write("Prefabs/Deep.json", Nested(limit));
+  auto deep = AssetDatabase::Load<Template>("Prefabs/Deep");
+  ASSERT_NE(deep, nullptr);
+  Scene scene;
+  SceneObject* root = Instantiate(scene, *deep);
+  ASSERT_NE(root, nullptr);
+  SceneObject* o = root;
+  for (int i = 0; i < limit; ++i) o = &o->Child(0);
+  EXPECT_EQ(o->Name(), "Deepest");
+  EXPECT_EQ(HookCounts::created, 1);
+
+  std::string pointer;
+  for (int i = 0; i < limit + 1; ++i) pointer += "/children/0";
+  // 20000 levels overflowed the builder's stack under AddressSanitizer before there was a limit.
+  for (int levels : {limit + 1, 20000}) {
+    Write("Prefabs/Bad.json", Nested(levels));
+    AssetDatabase::Clear();
+    LogCapture log;
+    EXPECT_EQ(AssetDatabase::Load<Template>("Prefabs/Bad"), nullptr);
+    EXPECT_EQ(Errors(log), std::vector<std::string>{"Prefabs/Bad.json: " + pointer + ": nested deeper than " +
+                                                    std::to_string(limit) + " levels"});
+  }
 }
 
 TEST_F(TemplateErrorTest, MissingFileAndUnregisteredTypeAreReported) {
