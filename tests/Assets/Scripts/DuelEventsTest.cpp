@@ -82,15 +82,45 @@ TEST(DuelEvents, SegmentsAtZeroHitPointsComeLooseAndFall) {
   const float startY = thigh.RigidBody()->WorldCenterOfMass().y;
   Kill(thigh);
   Kill(*body.rightUpperArm);
+  Kill(*body.hip);  // no joint of its own: it only dies
   for (int t = 0; t < 2; ++t) duel.Tick();
   EXPECT_EQ(thigh.Joint(), nullptr);  // broken and removed
   EXPECT_EQ(body.rightUpperArm->Joint(), nullptr);
   for (int t = 0; t < 100; ++t) duel.Tick();
   EXPECT_LT(thigh.RigidBody()->WorldCenterOfMass().y, 0.15f);
   EXPECT_LT(thigh.RigidBody()->WorldCenterOfMass().y, startY - 0.4f);
-  // The rest stands: a cut limb does not kill.
+  // The rest stands: neither a cut limb nor a dead hip kills.
+  EXPECT_TRUE(body.hip->IsDead());
   EXPECT_FALSE(body.IsDead());
   EXPECT_NEAR(body.head->transform().Position().y, body.headKeepHeight, 0.15f);
+}
+
+TEST(DuelEvents, WithoutOneArmSolverThatArmIsNotDrivenAndNoKatanaIsAttached) {
+  DuelWorld::RegisterAll();
+  platform::Scene scene;
+  platform::PhysicsWorld::Of(scene).Settings().solverIterations = 50;
+  auto fighter = platform::AssetDatabase::Load<platform::Template>("Prefabs/Fighter");
+  auto katanaTemplate = platform::AssetDatabase::Load<platform::Template>("Prefabs/Katana");
+  ASSERT_TRUE(fighter && katanaTemplate);
+  Ragdoll* body = platform::InstantiateAs<Ragdoll>(scene, *fighter);
+  Katana* katana = platform::InstantiateAs<Katana>(scene, *katanaTemplate);
+  ASSERT_TRUE(body && katana);
+  body->leftArmIk = nullptr;
+  const platform::Quaternion leftBefore = body->leftUpperArm->transform().Rotation();
+  body->ManualStart({}, katana, platform::Color::White());
+  EXPECT_TRUE(Welds(*katana).empty());
+  EXPECT_EQ(katana->Owner(), nullptr);  // neither started nor attached
+  EXPECT_EQ(body->leftUpperArm->transform().Rotation(), leftBefore);  // the template pose stays
+  body->ikRight->SetPosition(body->rightUpperArm->transform().Position() + Vector3{0.6f, 0, 0});
+  scene.RunPendingStarts();
+  for (int t = 0; t < 3; ++t) {
+    body->ManualFixedUpdate(0.02f);
+    platform::PhysicsWorld::Of(scene).Simulate(0.02f);
+  }
+  EXPECT_GT(body->rightUpperArmPid.Integral().Magnitude(), 0.0f);
+  EXPECT_GT(body->rightLowerArmPid.Integral().Magnitude(), 0.0f);
+  EXPECT_EQ(body->leftUpperArmPid.Integral().Magnitude(), 0.0f);  // never updated: no torque
+  EXPECT_EQ(body->leftLowerArmPid.Integral().Magnitude(), 0.0f);
 }
 
 // A free katana spinning about its grip at the top tip speed, its blade chopping square across a

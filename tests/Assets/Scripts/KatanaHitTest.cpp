@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "DuelWorld.h"
+#include "HyperCasual/Scripts/SoundChannel.h"
+#include "HyperCasual/Scripts/SoundManager.h"
+#include "platform/audio/AudioDevice.h"
 #include "platform/render/ParticleEffect.h"
 
 using platform::Vector3;
@@ -16,6 +19,24 @@ platform::Collision Hit(RagdollPart& part, Vector3 relativeVelocity, Vector3 nor
   c.relativeVelocity = relativeVelocity;
   return c;
 }
+
+// A started sound manager on the game's sounds, on the loopback device: Play() shows as a busy
+// effect channel.
+struct Sounds {
+  std::unique_ptr<platform::AudioDevice> device = platform::AudioDevice::OpenLoopback();
+  Morup::SoundManager* manager = nullptr;
+  explicit Sounds(platform::Scene& scene) {
+    manager = &scene.CreateObject("Sound").AddComponent<Morup::SoundManager>();
+    manager->assetRootPath = "Sounds";
+    manager->ManualStart();
+  }
+  ~Sounds() { manager->Dispose(); }
+  int Busy() const {
+    int n = 0;
+    for (const auto& c : manager->SeChannels()) n += c->Busy() ? 1 : 0;
+    return n;
+  }
+};
 
 int Effects(Ragdoll& r) { return static_cast<int>(r.object().GetComponentsInChildren<platform::ParticleEffect>().size()); }
 
@@ -74,4 +95,36 @@ TEST(RagdollHitReaction, AboveTenDamageSpawnsTheEffectInTheSkinColour) {
   EXPECT_EQ(effect.transform().Position(), (Vector3{0, 1.4f, 1.2f}));
   EXPECT_NEAR(Vector3::Dot(effect.transform().Forward(), {0, 0, -1}), 1.0f, 1e-5f);  // looks along the normal
   EXPECT_EQ(effect.object().Parent(), &enemy.object());
+}
+
+TEST(KatanaHit, ClashSoundOnlyAboveOneMetrePerSecondBetweenDifferentFighters) {
+  struct Case {
+    float closing;
+    bool sameOwner;
+    int sounds;
+  } cases[] = {{1.0f, false, 0}, {1.01f, false, 1}, {6.0f, false, 1}, {6.0f, true, 0}};
+  for (const Case& c : cases) {
+    DuelWorld duel;
+    ASSERT_TRUE(duel.ready);
+    Sounds sounds(duel.scene);
+    ASSERT_NE(sounds.device, nullptr);
+    Katana& other = c.sameOwner ? *duel.playerKatana : *duel.enemyKatana;
+    platform::Collision hit;
+    hit.rigidBody = other.GetComponent<platform::RigidBody>();
+    hit.contacts.push_back({other.transform().Position(), {0, 0, 1}, 0});
+    hit.relativeVelocity = {0.5f, 0, -c.closing};  // the sideways part does not count
+    duel.playerKatana->OnCollisionBegin(hit);
+    EXPECT_EQ(sounds.Busy(), c.sounds) << c.closing;
+  }
+}
+
+TEST(RagdollHitReaction, HitSoundAboveTenDamageOnly) {
+  DuelWorld duel;
+  ASSERT_TRUE(duel.ready);
+  Sounds sounds(duel.scene);
+  ASSERT_NE(sounds.device, nullptr);
+  duel.enemyRagdoll->OnTakeDamage(10.0f, {}, {0, 0, 1});
+  EXPECT_EQ(sounds.Busy(), 0);
+  duel.enemyRagdoll->OnTakeDamage(10.5f, {}, {0, 0, 1});
+  EXPECT_EQ(sounds.Busy(), 1);
 }
