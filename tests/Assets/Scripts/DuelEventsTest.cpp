@@ -3,6 +3,7 @@
 // falls, and a blade at the top swing speed never passes through a forearm unseen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -23,7 +24,10 @@ DuelOptions Alone() {
 
 std::vector<platform::FixedJoint*> Welds(Katana& k) { return k.object().GetComponentsInChildren<platform::FixedJoint>(); }
 
-void Kill(RagdollPart& part) { part.TakeDamage(part.transform().Position(), {0, 0, 20}, {0, 0, 1}); }
+// A hit of more than the segment's remaining hit points.
+void Kill(RagdollPart& part) {
+  part.TakeDamage(part.transform().Position(), {0, 0, std::sqrt(std::max(part.CurrentHp(), 0.0f)) + 1}, {0, 0, 1});
+}
 
 }  // namespace
 

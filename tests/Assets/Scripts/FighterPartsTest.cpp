@@ -191,19 +191,20 @@ TEST(RagdollPartTorque, CoupleTurnsAboutTheTorqueAxisWithTwiceTheMomentAndNoNetF
 
 TEST(PlayerSaturation, FullHalfAndNoHealth) {
   struct Case {
-    float damage;
+    float share;  // of the head's hit points
     float saturation;
-  } cases[] = {{0, 30}, {50, -25}, {100, -80}, {150, -80}};
+  } cases[] = {{0, 30}, {0.5f, -25}, {1, -80}, {1.5f, -80}};
   for (const Case& c : cases) {
     DuelWorld duel(Alone());
     ASSERT_TRUE(duel.ready);
-    if (c.damage > 0) duel.playerRagdoll->head->TakeDamage({}, {std::sqrt(c.damage), 0, 0}, {1, 0, 0});
+    const float damage = c.share * duel.playerRagdoll->headSetting.hp;
+    if (damage > 0) duel.playerRagdoll->head->TakeDamage({}, {std::sqrt(damage), 0, 0}, {1, 0, 0});
     // Damage elsewhere leaves the target alone.
     duel.playerRagdoll->spine->TakeDamage({}, {7, 0, 0}, {1, 0, 0});
     for (int frame = 0; frame < 200; ++frame) {  // 4 s: past one cycle of the volume at factor 5
       duel.player->ManualUpdate(0.02f);
       duel.volumeManager->ManualUpdate(0.02f);
     }
-    EXPECT_FLOAT_EQ(duel.volumeManager->CurrentSaturation(), c.saturation) << c.damage;
+    EXPECT_FLOAT_EQ(duel.volumeManager->CurrentSaturation(), c.saturation) << c.share;
   }
 }

@@ -2,6 +2,8 @@
 // report as the physics world delivers it.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "DuelWorld.h"
 #include "HyperCasual/Scripts/SoundChannel.h"
 #include "HyperCasual/Scripts/SoundManager.h"
@@ -67,7 +69,8 @@ TEST(KatanaHit, StaticCollidersAreIgnoredAndDeadOwnersStillCut) {
   ground.relativeVelocity = {0, -9, 0};
   duel.playerKatana->OnCollisionBegin(ground);  // no rigid body: nothing
 
-  duel.playerRagdoll->head->TakeDamage({}, {0, 0, 10}, {0, 0, 1});
+  RagdollPart& head = *duel.playerRagdoll->head;
+  head.TakeDamage({}, {0, 0, std::sqrt(head.CurrentHp())}, {0, 0, 1});  // exactly what it has left
   duel.Tick();
   ASSERT_TRUE(duel.playerRagdoll->IsDead());
   RagdollPart& enemyArm = *duel.enemyRagdoll->rightUpperArm;
