@@ -15,6 +15,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Screen.h"
 #include "platform/core/Time.h"
+#include "platform/input/KeyEvents.h"
 #include "platform/input/PointerEventData.h"
 #include "platform/input/PointerEventSystem.h"
 #include "platform/input/PointerTracker.h"
@@ -114,6 +115,8 @@ struct WindowedDriver::Impl {
         if (e.key.keysym.sym == SDLK_F11 ||
             (e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT) != 0))
           ToggleFullscreen();
+        else
+          KeyEvents::Report(SDL_GetKeyName(e.key.keysym.sym));
         break;
       case SDL_MOUSEMOTION:
         if (e.motion.which == SDL_TOUCH_MOUSEID) break;

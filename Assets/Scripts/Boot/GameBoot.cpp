@@ -5,6 +5,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <string_view>
 #include <typeindex>
 
 #include "Boot/AutoplayBot.h"
@@ -22,6 +23,7 @@
 #include "platform/audio/AudioAssets.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
+#include "platform/input/KeyEvents.h"
 #include "platform/input/PointerEventSystem.h"
 #include "platform/input/PointerTracker.h"
 #include "platform/input/RegisterInput.h"
@@ -39,6 +41,9 @@ using platform::RunContext;
 constexpr float kFixedStep = 0.02f;
 constexpr int kSolverIterations = 50;
 constexpr int kSubSteps = 2;
+
+// The debugging key that clears the level being played (windowed runs; listed in --help).
+constexpr const char* kForceClearKey = "C";
 
 // Pointer input of a headless run; lives as long as the run (the loop's steps refer to it).
 struct HeadlessInput {
@@ -124,6 +129,14 @@ bool BootGame(RunContext& ctx, std::string& error) {
   platform::SceneObject& run = ctx.scene.CreateObject("Run");
   run.AddComponent<boot::RunRecorder>(ctx, *main);
   if (ctx.options.headless) return SetUpHeadlessInput(ctx, *main, run, error);
+  platform::Ref<Main> game = main;
+  platform::KeyEvents::SetListener([game](std::string_view key) {
+    if (key != kForceClearKey || !game) return;
+    if (Level* level = game->CurrentLevel()) {
+      platform::Log::Info("debug key: the level is cleared");
+      level->ForceClear();
+    }
+  });
   if (ctx.options.autoplay || !ctx.options.replay.empty() || !ctx.options.record.empty())
     platform::Log::Warning("--autoplay, --record and --replay act in headless runs only; the window takes the mouse");
   return true;

@@ -1,0 +1,148 @@
+// The game end to end: the real executable, headless, on the real scene and levels.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::json;
+
+struct GameRun {
+  std::vector<Json> levels;
+  Json summary;
+  int exitCode = -1;
+};
+
+class HeadlessRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dataDir = fs::temp_directory_path() / ("bamboo-headless-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dataDir);
+    fs::create_directories(dataDir);
+  }
+  void TearDown() override { fs::remove_all(dataDir); }
+
+  GameRun Play(const std::string& args) {
+    const std::string command = std::string(BAMBOO_BINARY_DIR) + "/bamboo-duel --headless --json --log-level error " +
+                                "--data-dir '" + dataDir.string() + "' " + args + " 2>/dev/null";
+    GameRun run;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return run;
+    std::string out;
+    char buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+    const int status = ::pclose(pipe);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    size_t start = 0;
+    while (start < out.size()) {
+      size_t end = out.find('\n', start);
+      if (end == std::string::npos) end = out.size();
+      const std::string line = out.substr(start, end - start);
+      start = end + 1;
+      if (line.empty()) continue;
+      Json j = Json::parse(line, nullptr, false);
+      if (j.is_discarded()) continue;
+      if (j.contains("summary"))
+        run.summary = j;
+      else
+        run.levels.push_back(j);
+    }
+    return run;
+  }
+  int SavedIndex() const {
+    std::ifstream in(dataDir / "prefs.json");
+    Json j = Json::parse(in, nullptr, false);
+    return j.is_object() && j.contains("levelIndex") ? j["levelIndex"].get<int>() : 0;
+  }
+  void Store(int levelIndex) const { std::ofstream(dataDir / "prefs.json") << Json{{"levelIndex", levelIndex}}.dump(); }
+
+  fs::path dataDir;
+};
+
+TEST_F(HeadlessRun, AnIdlePlayerLosesEveryLevelWithinFifteenToNinetySeconds) {
+  // Four tries from each of the five levels: the index never advances while the player loses.
+  for (int start = 0; start < 5; ++start) {
+    Store(start);
+    const GameRun run = Play("--levels 4 --seed " + std::to_string(11 + start));
+    ASSERT_EQ(run.exitCode, 0);
+    ASSERT_EQ(run.levels.size(), 4u);
+    for (const Json& level : run.levels) {
+      SCOPED_TRACE(level.dump());
+      EXPECT_EQ(level["level"].get<int>(), start);
+      EXPECT_FALSE(level["cleared"].get<bool>());
+      EXPECT_GE(level["seconds"].get<double>(), 15.0);
+      EXPECT_LE(level["seconds"].get<double>(), 90.0);
+    }
+    EXPECT_EQ(SavedIndex(), start);
+  }
+}
+
+TEST_F(HeadlessRun, AutoplayClearsFortyToEightyPercentWithMedianLevelsOfTenToFortyFiveSeconds) {
+  for (int seed : {1, 2, 3}) {
+    SCOPED_TRACE(seed);
+    fs::remove(dataDir / "prefs.json");
+    const GameRun run = Play("--autoplay --levels 50 --seed " + std::to_string(seed));
+    ASSERT_EQ(run.exitCode, 0);
+    ASSERT_EQ(run.levels.size(), 50u);
+    int cleared = 0;
+    std::vector<double> seconds;
+    for (const Json& level : run.levels) {
+      cleared += level["cleared"].get<bool>();
+      seconds.push_back(level["seconds"].get<double>());
+    }
+    std::sort(seconds.begin(), seconds.end());
+    const double median = (seconds.at(24) + seconds.at(25)) / 2;
+    EXPECT_GE(cleared, 20);
+    EXPECT_LE(cleared, 40);
+    EXPECT_GE(median, 10.0);
+    EXPECT_LE(median, 45.0);
+    EXPECT_EQ(run.summary["cleared"].get<int>(), cleared);
+    EXPECT_EQ(run.summary["levels"].get<int>(), 50);
+    EXPECT_EQ(SavedIndex(), cleared);  // one step per clear, stored before the run ended
+  }
+}
+
+TEST_F(HeadlessRun, ASecondRunContinuesFromTheSavedIndex) {
+  const GameRun first = Play("--autoplay --levels 6 --seed 4");
+  ASSERT_EQ(first.exitCode, 0);
+  ASSERT_EQ(first.levels.size(), 6u);
+  const int clears = first.summary["cleared"].get<int>();
+  ASSERT_EQ(SavedIndex(), clears);
+  const GameRun second = Play("--autoplay --levels 2 --seed 5");
+  ASSERT_EQ(second.exitCode, 0);
+  ASSERT_FALSE(second.levels.empty());
+  EXPECT_EQ(second.levels[0]["level"].get<int>(), clears);
+  EXPECT_EQ(second.levels[0]["name"].get<std::string>(), "Level" + std::to_string(clears % 5));
+  EXPECT_EQ(SavedIndex(), clears + second.summary["cleared"].get<int>());
+}
+
+TEST_F(HeadlessRun, TheSameSeedRepeatsExactly) {
+  const GameRun a = Play("--autoplay --levels 3 --seed 9");
+  fs::remove(dataDir / "prefs.json");
+  const GameRun b = Play("--autoplay --levels 3 --seed 9");
+  ASSERT_EQ(a.levels.size(), 3u);
+  EXPECT_EQ(a.levels, b.levels);
+  EXPECT_EQ(a.summary["frames"], b.summary["frames"]);
+}
+
+TEST_F(HeadlessRun, UnloadableDataEndsWithStatusTwo) {
+  const fs::path assets = dataDir / "assets";
+  fs::create_directories(assets);
+  std::ofstream(assets / "Scene.json") << R"({"name": "Game", "components": [{"type": "Main", "levelTable": null}]})";
+  const GameRun run = Play("--levels 1 --assets '" + assets.string() + "'");
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_TRUE(run.levels.empty());
+}
+
+}  // namespace
