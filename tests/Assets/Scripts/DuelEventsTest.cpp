@@ -132,7 +132,7 @@ TEST(DuelEvents, WithoutOneArmSolverThatArmIsNotDrivenAndNoKatanaIsAttached) {
 // 0.55 m from the grip, with the start angle moved through one tick's turn in 50 steps. In free
 // space, so nothing but the forearm can deflect the blade.
 TEST(DuelEvents, ABladeAtTopSwingSpeedThroughAForearmRegistersAtEveryPhase) {
-  constexpr float kTipSpeed = 56.0f;  // m/s: the fastest tip seen in the scripted duels was 55.5
+  constexpr float kTipSpeed = 75.0f;  // m/s: the fastest tip seen in the scripted duels was 72.9
   constexpr int kPhases = 50;
   DuelWorld::RegisterAll();
   auto katanaTemplate = platform::AssetDatabase::Load<platform::Template>("Prefabs/Katana");
