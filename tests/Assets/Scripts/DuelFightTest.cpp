@@ -106,3 +106,24 @@ TEST(DuelFight, ScriptedDragsKillTheEnemy) {
   std::printf("scripted drags killed the enemy in %d of %d seeds\n", kills, kSeeds);
   EXPECT_GE(kills * 20, 10 * kSeeds);
 }
+
+TEST(DuelFight, ADragUpRaisesTheKatanaAndAStillPointerChangesNothing) {
+  DuelOptions o;
+  o.enemyStaysIdle = true;
+  DuelWorld duel(o);
+  ASSERT_TRUE(duel.ready);
+  for (int t = 0; t < 50; ++t) duel.Tick(true, {0.5f, 0.5f});  // held still
+  EXPECT_EQ(duel.playerRagdoll->SwingUpVelocity(), 0.0f);
+  const float grip = duel.playerRagdoll->IKTarget()->Position().y;
+  const float tip = (duel.playerKatana->transform().Position() + duel.playerKatana->transform().Up() * DuelWorld::kBladeTip).y;
+  platform::Vector2 p{0.5f, 0.5f};
+  for (int t = 0; t < 10; ++t) {
+    p.y += 0.01f;
+    duel.Tick(true, p);
+  }
+  for (int t = 0; t < 25; ++t) duel.Tick(true, p);
+  EXPECT_GT(duel.playerRagdoll->IKTarget()->Position().y, grip + 0.2f);
+  const float raised =
+      (duel.playerKatana->transform().Position() + duel.playerKatana->transform().Up() * DuelWorld::kBladeTip).y;
+  EXPECT_GT(raised, tip + 0.1f);
+}

@@ -109,3 +109,18 @@ TEST(Enemy, TheDefenceSideHoldsWithinADefence) {
   }
   EXPECT_GT(defences, 0);
 }
+
+TEST(Enemy, TheFirstPhaseOfTheFirstActionOnlyRecordsThePointer) {
+  EnemyRig rig(1);
+  ASSERT_TRUE(rig.duel.ready);
+  rig.TicksOfAction();
+  rig.Pick();
+  Ragdoll& body = *rig.duel.enemyRagdoll;
+  for (int t = 0; t < 20; ++t) {
+    rig.enemy().ManualFixedUpdate(DuelWorld::kStep);
+    EXPECT_EQ(body.SwingUpVelocity(), 0.0f);
+    EXPECT_EQ(body.SwingRightVelocity(), 0.0f);
+    EXPECT_EQ(body.SwingUpRatio(), body.initialSwingUpRatio);
+    EXPECT_EQ(body.SwingRightRatio(), body.initialSwingRightRatio);
+  }
+}
