@@ -113,7 +113,7 @@ int Run(const platform::Options& options) {
 
   NullRenderBackend backend;
   HeadlessDriver driver(loop, &backend);
-  const BootFunction boot = GameBoot() ? GameBoot() : &BootSmokeScene;
+  const BootFunction boot = GameBoot() && !options.smoke ? GameBoot() : &BootSmokeScene;
   std::string error;
   if (!boot(ctx, error)) {
     std::fprintf(stderr, "%s\n", error.empty() ? "the game could not start" : error.c_str());

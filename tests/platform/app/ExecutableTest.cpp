@@ -30,7 +30,7 @@ Result RunGame(const std::string& args, bool withStderr = false) {
 }
 
 TEST(Executable, HeadlessSmokeRunPrintsOneJsonSummaryAndRepeatsWithTheSameSeed) {
-  const Result a = RunGame("--headless --json --seed 11 --log-level off");
+  const Result a = RunGame("--headless --smoke --json --seed 11 --log-level off");
   ASSERT_EQ(a.status, 0) << a.out;
   ASSERT_EQ(std::count(a.out.begin(), a.out.end(), '\n'), 1) << a.out;  // exactly one line on stdout
   auto j = nlohmann::json::parse(a.out);
@@ -45,14 +45,14 @@ TEST(Executable, HeadlessSmokeRunPrintsOneJsonSummaryAndRepeatsWithTheSameSeed) 
   EXPECT_EQ(j["frames"].get<int>(), j["smoke"]["framesRendered"].get<int>());
   EXPECT_NEAR(j["simulatedSeconds"].get<double>(), j["frames"].get<double>() / 60.0, 1e-9);
 
-  auto b = nlohmann::json::parse(RunGame("--headless --json --seed 11 --log-level off").out);
+  auto b = nlohmann::json::parse(RunGame("--headless --smoke --json --seed 11 --log-level off").out);
   j.erase("wallSeconds");
   b.erase("wallSeconds");
   EXPECT_EQ(j, b);
 }
 
 TEST(Executable, FramesLimitStopsTheRun) {
-  const Result r = RunGame("--headless --json --frames 10 --seed 1 --log-level off");
+  const Result r = RunGame("--headless --smoke --json --frames 10 --seed 1 --log-level off");
   ASSERT_EQ(r.status, 0);
   auto j = nlohmann::json::parse(r.out);
   EXPECT_EQ(j["frames"], 10);
