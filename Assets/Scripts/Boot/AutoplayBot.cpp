@@ -33,6 +33,11 @@ bool AutoplayBot::EnemyHeadOnScreen(Vector2& out) const {
 
 void AutoplayBot::OnFrame() {
   const double now = platform::Time::unscaledTime();
+  const Level* level = main_ ? main_->CurrentLevel() : nullptr;
+  if (level != watched_) {
+    watched_ = level;
+    busyUntil_ = std::max(busyUntil_, now + OpeningWatchSeconds);
+  }
   if (now < busyUntil_) return;
   PlanStroke(now);
 }
@@ -43,7 +48,7 @@ void AutoplayBot::PlanStroke(double now) {
   Vector2 head{w * 0.5f, h * 0.6f};
   const bool seen = EnemyHeadOnScreen(head);
   // A person pauses between cuts, longer when nothing worth cutting is in view.
-  const double pause = seen ? 0.15 + 0.5 * unit(random_) : 0.8;
+  const double pause = seen ? MinPause + (MaxPause - MinPause) * unit(random_) : MaxPause;
   // Raise the finger from below the head, then cut down across where the head is.
   const float side = (unit(random_) < 0.5f ? -1.0f : 1.0f) * w * (0.05f + 0.15f * unit(random_));
   const float low = std::clamp(head.y - h * (0.25f + 0.1f * unit(random_)), 1.0f, h - 1);

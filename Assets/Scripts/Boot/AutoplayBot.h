@@ -16,6 +16,10 @@ namespace boot {
 class AutoplayBot : public platform::Component {
  public:
   static constexpr int32_t FingerId = 0;
+  // Seconds a new level is watched before the first cut (the opening view blends to the duel).
+  static constexpr double OpeningWatchSeconds = 2.5;
+  // Pause between two cuts, seconds.
+  static constexpr float MinPause = 0.3f, MaxPause = 1.2f;
 
   AutoplayBot(platform::ScriptedPointerSource& source, Main& main, uint32_t seed);
 
@@ -33,6 +37,7 @@ class AutoplayBot : public platform::Component {
   platform::Ref<Main> main_;
   std::mt19937 random_;
   double busyUntil_ = 0;
+  const Level* watched_ = nullptr;  // identity only: the level the bot last saw
   int strokes_ = 0;
 };
 
