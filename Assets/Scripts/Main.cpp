@@ -70,10 +70,11 @@ platform::Routine Main::CoLevel() {
     platform::Log::Error("the level sequence has stopped: no level for saved index " + std::to_string(_levelIndex));
     co_return;
   }
-  {
-    auto release = platform::AssetDatabase::ReleaseUnused();
-    co_await platform::Until([release] { return release->IsDone(); });
-  }
+  // The awaited conditions capture plain pointers only: GCC 12 destroys a by-value capture of a
+  // co_await temporary a second time when the routine is destroyed at a later wait.
+  const std::shared_ptr<platform::AsyncOperation> release = platform::AssetDatabase::ReleaseUnused();
+  const platform::AsyncOperation* releasing = release.get();
+  co_await platform::Until([releasing] { return releasing->IsDone(); });
   co_await platform::Until([this] { return !_level || _level->End(); });
   if (!_level) co_return;  // destroyed from outside: nothing more to decide
 
