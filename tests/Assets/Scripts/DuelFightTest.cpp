@@ -28,6 +28,7 @@ struct FightResult {
   float seconds = 0;
   float maxTipSpeed = 0;
   float maxWeldStretch = 0;
+  float maxHeadHit = 0;
 };
 
 using PointerScript = std::function<void(long tick, bool& down, platform::Vector2& pointer)>;
@@ -55,6 +56,7 @@ FightResult Fight(uint32_t seed, float limitSeconds, const PointerScript& script
   if (r.seconds == 0) r.seconds = limitSeconds;
   r.maxTipSpeed = duel.maxTipSpeed;
   r.maxWeldStretch = duel.maxWeldStretch;
+  r.maxHeadHit = duel.maxHeadHit;
   return r;
 }
 
@@ -86,8 +88,8 @@ TEST(DuelFight, EnemyKillsAnIdlePlayer) {
   int kills = 0;
   for (int s = 0; s < kSeeds; ++s) {
     FightResult r = Fight(static_cast<uint32_t>(s + 1), 90.0f, nullptr);
-    std::printf("seed %d: player dead %d enemy dead %d at %.1f s\n", s + 1, r.playerDead, r.enemyDead,
-                static_cast<double>(r.seconds));
+    std::printf("seed %d: player dead %d enemy dead %d at %.1f s, largest head hit %.0f\n", s + 1, r.playerDead,
+                r.enemyDead, static_cast<double>(r.seconds), static_cast<double>(r.maxHeadHit));
     if (r.playerDead && !r.enemyDead) ++kills;
   }
   std::printf("enemy killed the idle player in %d of %d seeds\n", kills, kSeeds);

@@ -155,6 +155,7 @@ class DuelWorld {
         if (ticks > 0 && hp < last) {
           ++hits[f][i];
           damage[f][i] += last - hp;
+          if (i == 2 && last - hp > maxHeadHit) maxHeadHit = last - hp;
           if (verbose) std::printf("t=%.2f %s segment %d takes %.1f (hp %.1f)\n", static_cast<double>(ticks) * kStep,
                                    f == 0 ? "player" : "enemy", i, static_cast<double>(last - hp), static_cast<double>(hp));
         }
@@ -168,6 +169,7 @@ class DuelWorld {
   // m: how far the two hands of one fighter moved apart or together while both held the katana
   // (the welds' give).
   float maxWeldStretch = 0;
+  float maxHeadHit = 0;  // the largest single loss of either head, hit points
   float handGap[2] = {0, 0};
   DuelOptions options;
   float lastHp[2][Ragdoll::SegmentCount] = {};

@@ -89,6 +89,8 @@ TEST(RagdollPartDamage, FiveMetresPerSecondLeavesThreeQuartersAndFadesTheTint) {
   ASSERT_TRUE(duel.ready);
   RagdollPart& spine = *duel.playerRagdoll->spine;
   const Color skin = duel.player->skinColor;
+  // Restarted with the default setting (100 hit points) rather than the template's.
+  spine.ManualStart(duel.playerRagdoll, duel.playerRagdoll->hip.Get(), duel.setting, skin, {});
   EXPECT_EQ(Tint(spine), skin);
   EXPECT_EQ(spine.HpRatio(), 1.0f);
   spine.TakeDamage(spine.transform().Position(), {0, 3, 4}, {0, 0, 1});
@@ -125,6 +127,7 @@ TEST(RagdollPartDamage, ExactlyTheRemainingHitPointsKillAndTheJointLetsGo) {
   DuelWorld duel(Alone());
   ASSERT_TRUE(duel.ready);
   RagdollPart& shin = *duel.playerRagdoll->rightLowerLeg;
+  shin.ManualStart(duel.playerRagdoll, duel.playerRagdoll->rightUpperLeg.Get(), duel.setting, duel.player->skinColor, {});
   const Color before = Tint(shin);
   shin.TakeDamage({}, {0, 6, 0}, {0, 1, 0});  // 36
   shin.TakeDamage({}, {0, 8, 0}, {0, 1, 0});  // 64: exactly the remaining 64

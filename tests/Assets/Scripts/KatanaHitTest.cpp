@@ -54,10 +54,11 @@ TEST(KatanaHit, DamageIsTheSquaredNormalClosingSpeedOnTheOtherFighterOnly) {
     ASSERT_TRUE(duel.ready);
     RagdollPart& enemySpine = *duel.enemyRagdoll->spine;
     RagdollPart& ownSpine = *duel.playerRagdoll->spine;
+    const float full = enemySpine.CurrentHp();
     duel.playerKatana->OnCollisionBegin(Hit(enemySpine, c.velocity, c.normal));
     duel.playerKatana->OnCollisionBegin(Hit(ownSpine, c.velocity, c.normal));
-    EXPECT_FLOAT_EQ(100 - enemySpine.CurrentHp(), c.damage);
-    EXPECT_EQ(ownSpine.CurrentHp(), 100.0f);  // never its own fighter
+    EXPECT_FLOAT_EQ(full - enemySpine.CurrentHp(), c.damage);
+    EXPECT_EQ(ownSpine.CurrentHp(), full);  // never its own fighter
   }
 }
 
@@ -74,13 +75,14 @@ TEST(KatanaHit, StaticCollidersAreIgnoredAndDeadOwnersStillCut) {
   duel.Tick();
   ASSERT_TRUE(duel.playerRagdoll->IsDead());
   RagdollPart& enemyArm = *duel.enemyRagdoll->rightUpperArm;
+  const float full = enemyArm.CurrentHp();
   duel.playerKatana->OnCollisionBegin(Hit(enemyArm, {0, 0, -4}, {0, 0, 1}));
-  EXPECT_EQ(enemyArm.CurrentHp(), 84.0f);
+  EXPECT_EQ(enemyArm.CurrentHp(), full - 16);
   // A dead segment still takes hits.
-  duel.playerKatana->OnCollisionBegin(Hit(enemyArm, {0, 0, -10}, {0, 0, 1}));
+  duel.playerKatana->OnCollisionBegin(Hit(enemyArm, {0, 0, -std::sqrt(full)}, {0, 0, 1}));
+  ASSERT_TRUE(enemyArm.IsDead());
   duel.playerKatana->OnCollisionBegin(Hit(enemyArm, {0, 0, -1}, {0, 0, 1}));
-  EXPECT_TRUE(enemyArm.IsDead());
-  EXPECT_EQ(enemyArm.CurrentHp(), -17.0f);
+  EXPECT_NEAR(enemyArm.CurrentHp(), -17.0f, 1e-3f);
 }
 
 TEST(RagdollHitReaction, AboveTenDamageSpawnsTheEffectInTheSkinColour) {
