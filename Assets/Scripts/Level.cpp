@@ -7,12 +7,14 @@
 #include "Ragdoll.h"
 #include "platform/assets/FieldVisitor.h"
 #include "platform/assets/Instantiate.h"
+#include "platform/core/Log.h"
 #include "platform/scene/SceneObject.h"
 
 void Level::VisitFields(platform::FieldVisitor& v) {
   v("startVirtualCamera", startVirtualCamera);
   v("battleVirtualCamera", battleVirtualCamera);
   v("failedVirtualCamera", failedVirtualCamera);
+  v("stalemateSeconds", stalemateSeconds);
 }
 
 namespace {
@@ -82,6 +84,14 @@ void Level::ManualFixedUpdate(float deltaTime, bool pointerDown, platform::Vecto
     if (_enemy->IsDead()) {
       _end = true;
       _cleared = true;
+    }
+  }
+  if (!_end && stalemateSeconds > 0) {
+    _playedSeconds += deltaTime;
+    if (_playedSeconds >= stalemateSeconds) {
+      _end = true;
+      platform::Log::Info("stalemate: nobody fell in " + std::to_string(static_cast<int>(stalemateSeconds)) +
+                          " s, the level is played again");
     }
   }
 }

@@ -25,6 +25,10 @@ class Level : public platform::Component {
   platform::Ref<VirtualCamera> startVirtualCamera;   // the opening view; only a member like any other
   platform::Ref<VirtualCamera> battleVirtualCamera;  // optional
   platform::Ref<VirtualCamera> failedVirtualCamera;  // required when the level has a player
+  // Seconds of physics ticks after which a level where nobody has died ends as failed (and so is
+  // replayed): two fighters that can no longer reach each other, or have lost their blades, would
+  // otherwise hold the game forever. 0: no limit.
+  float stalemateSeconds = 0;
   void VisitFields(platform::FieldVisitor& v) override;
 
   // True once either fighter died (or ForceClear); never reset.
@@ -49,6 +53,7 @@ class Level : public platform::Component {
 
   bool _end = false;
   bool _cleared = false;
+  float _playedSeconds = 0;
   Main* _main = nullptr;
   platform::Ref<Player> _player;
   platform::Ref<Enemy> _enemy;

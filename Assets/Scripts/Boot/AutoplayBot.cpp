@@ -39,6 +39,9 @@ void AutoplayBot::OnFrame() {
     busyUntil_ = std::max(busyUntil_, now + OpeningWatchSeconds);
   }
   if (now < busyUntil_) return;
+  // Once a fighter has fallen (the overlay is up, or the view turns to the fallen player) there is
+  // nothing to cut until the next level appears.
+  if (!level || level->End()) return;
   PlanStroke(now);
 }
 

@@ -103,3 +103,22 @@ TEST(Level, AnEnemyWithoutAPlayerStartsAndTheLevelCannotFail) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Level, AStalemateEndsTheLevelAsFailedAndItIsPlayedAgain) {
+  FlowWorld w({"Level0"});
+  w.Frame();
+  Level& level = w.L();
+  level.stalemateSeconds = 0.5f;  // the enemy is still idling then: nobody can have fallen
+  w.Frames(24);
+  EXPECT_FALSE(level.End());
+  w.Frames(2);
+  EXPECT_TRUE(level.End());
+  EXPECT_FALSE(level.Cleared());
+  ASSERT_TRUE(w.RunUntil([&] { return w.Count("start") == 2; }));
+  EXPECT_EQ(w.Count("end"), 0);
+  EXPECT_EQ(w.LevelName(), "Level0");
+}
+
+}  // namespace
