@@ -1,6 +1,7 @@
 // One physics tick of the duel as a level runs it (tests/Assets/Scripts/DuelWorld.h): the two
 // fighters' control (player with a drag loop, enemy on its own), the Bullet step, and both.
-// Counts heap allocations per tick; the duel is rebuilt every 250 ticks, outside the timing.
+// Counts heap allocations per tick in the timed part; the duel is rebuilt every 250 ticks, outside
+// the timing.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -32,6 +33,8 @@ std::unique_ptr<DuelWorld> NewDuel() {
 
 enum class Part { Control, Step, Both };
 
+// Every variant plays the same duel, control and step each tick; only the part measured is timed
+// (and its allocations counted), so the step is always that of fighters being driven.
 void Run(benchmark::State& state, Part part) {
   auto duel = NewDuel();
   Drag drag;
@@ -45,10 +48,16 @@ void Run(benchmark::State& state, Part part) {
       state.ResumeTiming();
     }
     drag.Next();
-    const long long before = AllocationCount();
-    if (part != Part::Step) duel->ControlOnly(drag.down, drag.pointer);
-    if (part != Part::Control) duel->world.Simulate(DuelWorld::kStep);
-    allocations += AllocationCount() - before;
+    if (part == Part::Step) state.PauseTiming();
+    long long before = AllocationCount();
+    duel->ControlOnly(drag.down, drag.pointer);
+    if (part != Part::Step) allocations += AllocationCount() - before;
+    if (part == Part::Step) state.ResumeTiming();
+    if (part == Part::Control) state.PauseTiming();
+    before = AllocationCount();
+    duel->world.Simulate(DuelWorld::kStep);
+    if (part != Part::Control) allocations += AllocationCount() - before;
+    if (part == Part::Control) state.ResumeTiming();
     ++counted;
   }
   state.counters["allocs_per_tick"] = static_cast<double>(allocations) / static_cast<double>(counted);
