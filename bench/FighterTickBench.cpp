@@ -6,9 +6,8 @@
 
 #include <memory>
 
+#include "bench/AllocCounter.h"
 #include "tests/Assets/Scripts/DuelWorld.h"
-
-long long AllocationCount();
 
 namespace {
 

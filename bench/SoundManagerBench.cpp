@@ -16,10 +16,9 @@
 #include "platform/audio/AudioAssets.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/core/Log.h"
+#include "bench/AllocCounter.h"
 #include "platform/scene/Scene.h"
 
-// Heap allocations since start-up, counted by the replaced global operator new (SoundAllocCounter.cpp).
-long long AllocationCount();
 
 namespace {
 

@@ -1,4 +1,4 @@
-// Replaces the global allocation functions of the sound benchmark to count heap allocations.
+// Replaces the global allocation functions of a benchmark binary to count heap allocations.
 // Kept in a file of its own so the compiler never sees a malloc'd block freed through delete.
 #include <atomic>
 #include <cstdlib>
