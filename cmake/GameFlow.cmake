@@ -2,7 +2,7 @@
 # fades, full-screen pointer input and the level-complete overlay.
 set(_s ${CMAKE_SOURCE_DIR}/Assets/Scripts)
 set(_kit ${CMAKE_SOURCE_DIR}/HyperCasual/CpiTest/Scripts)
-set(_flow_deps platform_input platform_physics platform_prefs platform_render platform_assets platform_scene
+set(_flow_deps platform_input platform_audio platform_physics platform_prefs platform_render platform_assets platform_scene
   platform_core)
 foreach(lib game_fighters game_sound game_analytics)
   if(TARGET ${lib})

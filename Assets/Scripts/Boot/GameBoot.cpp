@@ -145,14 +145,6 @@ bool BootGame(RunContext& ctx, std::string& error) {
 }  // namespace
 
 void BambooRegisterGame() {
-  platform::RegisterRenderComponents();
-  platform::RegisterRenderAssets();
-  platform::RegisterPhysicsComponents();
-  platform::RegisterInputComponents();
-  platform::RegisterAudioAssets();
-  RegisterSoundComponents();
-  RegisterAnalyticsComponents();
-  RegisterFighterComponents();
-  RegisterFlowComponents();
+  RegisterAllComponents();
   platform::SetGameBoot(&BootGame);
 }

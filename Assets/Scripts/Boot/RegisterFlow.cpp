@@ -10,7 +10,14 @@
 #include "Scenery.h"
 #include "VirtualCamera.h"
 #include "VirtualCameraManager.h"
+#include "HyperCasual/CpiTest/Scripts/RegisterAnalytics.h"
+#include "HyperCasual/Scripts/SoundComponents.h"
+#include "RegisterFighters.h"
 #include "platform/assets/AssetDatabase.h"
+#include "platform/audio/AudioAssets.h"
+#include "platform/input/RegisterInput.h"
+#include "platform/physics/PhysicsComponents.h"
+#include "platform/render/RegisterRender.h"
 #include "platform/assets/ComponentRegistry.h"
 
 void RegisterFlowComponents() {
@@ -25,4 +32,16 @@ void RegisterFlowComponents() {
   ComponentRegistry::Register<Morup::FullScreenInputHandler>(Morup::FullScreenInputHandler::kTypeName);
   ComponentRegistry::Register<Morup::HyperCasual::LevelComplete>(Morup::HyperCasual::LevelComplete::kTypeName);
   platform::AssetDatabase::RegisterDataAsset<LevelTable>();
+}
+
+void RegisterAllComponents() {
+  platform::RegisterRenderComponents();
+  platform::RegisterRenderAssets();
+  platform::RegisterPhysicsComponents();
+  platform::RegisterInputComponents();
+  platform::RegisterAudioAssets();
+  RegisterSoundComponents();
+  RegisterAnalyticsComponents();
+  RegisterFighterComponents();
+  RegisterFlowComponents();
 }

@@ -4,3 +4,7 @@
 // VirtualCameraManager, AlphaChangerByCamera, FullScreenInputHandler, LevelComplete) and the
 // LevelTable data asset. Idempotent.
 void RegisterFlowComponents();
+
+// Every component and asset type the game's scene uses: the platform's (render, physics, input,
+// audio) and the game's (sound, analytics, fighters, flow). Idempotent; the boot and tests share it.
+void RegisterAllComponents();

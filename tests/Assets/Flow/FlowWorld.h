@@ -76,15 +76,7 @@ class FlowWorld {
   explicit FlowWorld(std::vector<std::string> names = {}, int storedIndex = -1,
                      const std::vector<std::pair<std::string, std::string>>& extraLevels = {}) {
     static const bool registered = [] {
-      platform::RegisterRenderComponents();
-      platform::RegisterRenderAssets();
-      platform::RegisterPhysicsComponents();
-      platform::RegisterInputComponents();
-      platform::RegisterAudioAssets();
-      RegisterSoundComponents();
-      RegisterAnalyticsComponents();
-      RegisterFighterComponents();
-      RegisterFlowComponents();
+      RegisterAllComponents();
       return true;
     }();
     (void)registered;
