@@ -86,6 +86,7 @@ platform::Routine Main::CoLevel() {
     co_await platform::Seconds(ClearedWaitSeconds);
     _levelIndex += 1;
     platform::Preferences::SetInt(LevelIndexKey, _levelIndex);
+    if (_onLevelIndexStored) _onLevelIndexStored(_levelIndex);
   } else {
     co_await platform::Seconds(FailedWaitSeconds);
   }

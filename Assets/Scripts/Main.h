@@ -44,6 +44,7 @@ class Main : public platform::Component, public platform::PointerDownHandler, pu
     float enemyHp = 0;
   };
   using LevelEndedListener = std::function<void(const LevelOutcome&)>;
+  using LevelIndexStoredListener = std::function<void(int levelIndex)>;
 
   // Editor-set fields, all required.
   std::shared_ptr<::LevelTable> levelTable;
@@ -63,6 +64,9 @@ class Main : public platform::Component, public platform::PointerDownHandler, pu
 
   // Told once per ended level, at the frame the sequence first sees it.
   void SetLevelEndedListener(LevelEndedListener listener) { _onLevelEnded = std::move(listener); }
+  // Told once a clear's advanced index has been stored (preference writes are durable when they
+  // return), with that index: from then on a crash can no longer lose the clear.
+  void SetLevelIndexStoredListener(LevelIndexStoredListener listener) { _onLevelIndexStored = std::move(listener); }
 
   // numerator ÷ denominator in double, then float, rounded to the nearest integer with halves to
   // even (59.5 → 60, 60.5 → 60, 61.5 → 62); DefaultTargetFrameRate for a zero denominator.
@@ -88,4 +92,5 @@ class Main : public platform::Component, public platform::PointerDownHandler, pu
   platform::Ref<::VirtualCameraManager> _virtualCameraManager;
   double _levelStartTime = 0;
   LevelEndedListener _onLevelEnded;
+  LevelIndexStoredListener _onLevelIndexStored;
 };

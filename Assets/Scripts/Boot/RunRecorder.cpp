@@ -1,6 +1,7 @@
 #include "Boot/RunRecorder.h"
 
 #include <cstdio>
+#include <string>
 
 #include <nlohmann/json.hpp>
 
@@ -10,13 +11,11 @@ namespace boot {
 
 RunRecorder::RunRecorder(platform::RunContext& context, Main& main) : context_(context), main_(&main) {
   main.SetLevelEndedListener([this](const Main::LevelOutcome& o) { OnLevelEnded(o); });
+  main.SetLevelIndexStoredListener([this](int) { OnLevelIndexStored(); });
 }
 
 void RunRecorder::OnLevelEnded(const Main::LevelOutcome& o) {
-  platform::RunReport& report = context_.report;
-  ++ended_;
-  ++report.levels;
-  (o.cleared ? report.cleared : report.failed) += 1;
+  std::string line;
   if (context_.options.json) {
     nlohmann::ordered_json j;
     j["level"] = o.levelIndex;
@@ -25,12 +24,32 @@ void RunRecorder::OnLevelEnded(const Main::LevelOutcome& o) {
     j["seconds"] = o.seconds;
     j["playerHp"] = o.playerHp;
     j["enemyHp"] = o.enemyHp;
-    std::printf("%s\n", j.dump().c_str());
+    line = j.dump();
   } else {
-    std::printf("level %d (%s): %s after %.2f s, player hp %.2f, enemy hp %.2f\n", o.levelIndex, o.name.c_str(),
-                o.cleared ? "cleared" : "failed", o.seconds, static_cast<double>(o.playerHp),
-                static_cast<double>(o.enemyHp));
+    char text[160];
+    std::snprintf(text, sizeof text, "): %s after %.2f s, player hp %.2f, enemy hp %.2f", o.cleared ? "cleared" : "failed",
+                  o.seconds, static_cast<double>(o.playerHp), static_cast<double>(o.enemyHp));
+    line = "level " + std::to_string(o.levelIndex) + " (" + o.name + text;
   }
+  // A clear's line waits until its new index is stored: a printed clear is one no crash can lose.
+  if (o.cleared)
+    pendingClear_ = std::move(line);
+  else
+    Emit(line, false);
+}
+
+void RunRecorder::OnLevelIndexStored() {
+  if (!pendingClear_) return;
+  Emit(*pendingClear_, true);
+  pendingClear_.reset();
+}
+
+void RunRecorder::Emit(const std::string& line, bool cleared) {
+  platform::RunReport& report = context_.report;
+  ++ended_;
+  ++report.levels;
+  (cleared ? report.cleared : report.failed) += 1;
+  std::printf("%s\n", line.c_str());
   std::fflush(stdout);
   if (context_.options.levels > 0 && ended_ >= context_.options.levels) quitWhenIdle_ = true;
 }

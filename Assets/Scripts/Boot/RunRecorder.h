@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 
 #include "Main.h"
@@ -10,6 +11,9 @@ namespace boot {
 // Writes one line per ended level (a JSON object with --json, a readable line otherwise) to
 // standard output, keeps the run report's counts, and ends the run once --levels N levels have
 // ended and the sequence has finished that level's wait (so a clear's new index is saved first).
+// A failure's line is printed at the frame the sequence sees the end; a clear's (its values from
+// that same frame) only once its new index is durably stored, so a printed clear survives a kill.
+// The counts follow the printed lines.
 class RunRecorder : public platform::Component {
  public:
   RunRecorder(platform::RunContext& context, Main& main);
@@ -21,11 +25,15 @@ class RunRecorder : public platform::Component {
 
  private:
   void OnLevelEnded(const Main::LevelOutcome& outcome);
+  void OnLevelIndexStored();
+  // Prints one level's line and counts it.
+  void Emit(const std::string& line, bool cleared);
 
   platform::RunContext& context_;
   platform::Ref<Main> main_;
   int ended_ = 0;
   bool quitWhenIdle_ = false;
+  std::optional<std::string> pendingClear_;  // a clear's line, until its new index is stored
 };
 
 }  // namespace boot

@@ -130,6 +130,29 @@ TEST(MainFlow, NoPhysicsStepWhileNoLevelIsActive) {
   EXPECT_NE(camera.transform().Position(), (platform::Vector3{9, 9, 9}));
 }
 
+TEST(MainFlow, TheStoredIndexIsToldOnlyOnceTheStoreHoldsItAndNeverForAFailure) {
+  FlowWorld w(kThree, 7);
+  std::vector<std::pair<int, int>> told;  // the index told, and what the store read back then
+  w.M().SetLevelIndexStoredListener([&](int index) {
+    platform::Preferences::Open(platform::Preferences::DataDir());  // from the file, not the memory
+    told.emplace_back(index, platform::Preferences::GetInt(Main::LevelIndexKey));
+  });
+  w.Frame();
+  w.L().ForceClear();
+  w.Frame();
+  ASSERT_EQ(w.outcomes.size(), 1u);
+  EXPECT_TRUE(told.empty());  // the clear is seen, not yet stored
+  ASSERT_TRUE(w.RunUntil([&] { return w.M().LevelIndex() == 8; }));
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(told[0], std::make_pair(8, 8));
+  ASSERT_TRUE(w.RunUntil([&] { return w.Count("start") == 2; }));
+  FlowWorld::KillHead(w.PlayerBody());
+  ASSERT_TRUE(w.RunUntil([&] { return w.Count("start") == 3; }));
+  ASSERT_EQ(w.outcomes.size(), 2u);
+  EXPECT_FALSE(w.outcomes[1].cleared);
+  EXPECT_EQ(told.size(), 1u);
+}
+
 TEST(MainFlow, BothDyingInOneTickCountsAsCleared) {
   FlowWorld w(kThree);
   w.Frame();
