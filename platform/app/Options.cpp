@@ -38,7 +38,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
       ->check(Quiet(CLI::ExistingDirectory));
   app.add_option("--frames", o.frames, "Stop after N frames")->type_name("N")->check(kCount);
   app.add_option("--screenshot", o.screenshot, "Write a PNG of the last frame")->type_name("FILE");
-  auto* record = app.add_option("--record", o.record, "Record the pointer input to FILE")->type_name("FILE");
+  app.add_option("--record", o.record, "Record the pointer input to FILE")->type_name("FILE");
   auto* replay = app.add_option("--replay", o.replay, "Replay the pointer input from FILE")
                      ->type_name("FILE")
                      ->check(Quiet(CLI::ExistingFile));
@@ -48,8 +48,8 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
   app.add_option("--log-level", o.logLevel, "Least severe log level printed: info, warning, error or off")
       ->type_name("L")
       ->check(CLI::IsMember({"info", "warning", "error", "off"}));
-  // One pointer source at a time.
-  replay->excludes(record);
+  // One pointer source at a time; --replay with --record records the replayed run anew (a bare
+  // pointer script becomes a complete record).
   replay->excludes(autoplay);
 
   try {

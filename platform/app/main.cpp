@@ -10,6 +10,7 @@
 #include "platform/app/HeadlessDriver.h"
 #include "platform/app/Options.h"
 #include "platform/app/PlayerLoop.h"
+#include "platform/app/Replay.h"
 #include "platform/app/Run.h"
 #include "platform/app/SmokeScene.h"
 #include "platform/assets/AssetDatabase.h"
@@ -57,14 +58,28 @@ void PrintSummary(const platform::RunContext& ctx, uint32_t seed, int64_t frames
   std::fflush(stdout);
 }
 
-int Run(const platform::Options& options) {
+// `options` by value: a replay's record and the chosen seed settle them here for everything after.
+int Run(platform::Options options) {
   using namespace platform;
   if (!Log::SetLevel(options.logLevel)) {
     std::fprintf(stderr, "--log-level: unknown level %s\n", options.logLevel.c_str());
     return kExitBadInput;
   }
-  // Without --seed a run still reports its seed, so it can be repeated.
-  const uint32_t seed = options.hasSeed ? options.seed : std::random_device{}();
+  // A replay runs with the recorded seed, limits, screen and starting preferences (a window takes
+  // the mouse and ignores --replay).
+  RunRecord replay;
+  if (!options.replay.empty() && options.headless) {
+    std::string error;
+    if (!LoadRunRecord(options.replay, replay, error)) {
+      std::fprintf(stderr, "%s\n", error.c_str());
+      return kExitBadInput;
+    }
+    for (const std::string& w : TakeRecordedOptions(replay, options.replay, options)) Log::Warning(w);
+  }
+  // Without --seed a run still reports its seed, so it can be repeated (the bot's included).
+  if (!options.hasSeed) options.seed = std::random_device{}();
+  options.hasSeed = true;
+  const uint32_t seed = options.seed;
   Random::InitState(seed);
 
   // Every platform service registers here; the game's boot adds the game's own components.
@@ -79,7 +94,11 @@ int Run(const platform::Options& options) {
   AssetDatabase::SetRoot(options.assets.empty() ? std::filesystem::path(BAMBOO_ASSET_ROOT)
                                                 : std::filesystem::path(options.assets));
 
-  Preferences::Open(ResolveDataDir(options));
+  if (replay.complete) {
+    for (const std::string& w : RestoreRecordedState(replay, options.replay, AssetDatabase::Root())) Log::Warning(w);
+  } else {
+    Preferences::Open(ResolveDataDir(options));
+  }
 
   // A window plays through the real output (or, with none, silently); headless runs render a
   // loopback device frame by frame so playback follows the simulated clock.

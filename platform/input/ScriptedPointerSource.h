@@ -39,9 +39,10 @@ class ScriptedPointerSource {
   const std::vector<ScriptedPointerEvent>& Events() const { return events_; }
   void Clear();
 
-  // A replay file: {"pointerEvents":[{"t":0.5,"id":-1,"phase":"down","x":10,"y":20}, ...]}.
-  // Load returns false and sets `error` (naming the file, the JSON pointer and the reason)
-  // when the file cannot be read or is malformed; the source is then left unchanged.
+  // A pointer script: {"pointerEvents":[{"t":0.5,"id":-1,"phase":"down","x":10,"y":20}, ...]}.
+  // Load also takes the events of a full run record (RunRecord.h). It returns false and sets
+  // `error` (naming the file, the JSON pointer and the reason) when the file cannot be read or
+  // is malformed; the source is then left unchanged. Save writes a bare script.
   bool Load(const std::string& path, std::string& error);
   bool Save(const std::string& path, std::string& error) const;
 

@@ -18,18 +18,22 @@
 #include "platform/app/Application.h"
 #include "platform/app/PlayerLoop.h"
 #include "platform/app/Run.h"
+#include "platform/app/RunVersion.h"
 #include "platform/assets/AssetDatabase.h"
 #include "platform/assets/Instantiate.h"
 #include "platform/audio/AudioAssets.h"
 #include "platform/core/Log.h"
+#include "platform/core/Screen.h"
 #include "platform/core/Time.h"
 #include "platform/input/KeyEvents.h"
 #include "platform/input/PointerEventSystem.h"
 #include "platform/input/PointerTracker.h"
 #include "platform/input/RegisterInput.h"
+#include "platform/input/RunRecord.h"
 #include "platform/input/ScriptedPointerSource.h"
 #include "platform/physics/PhysicsComponents.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/prefs/Preferences.h"
 #include "platform/render/RegisterRender.h"
 
 namespace {
@@ -49,6 +53,7 @@ constexpr const char* kForceClearKey = "C";
 struct HeadlessInput {
   platform::ScriptedPointerSource source;
   platform::PointerTracker tracker;
+  platform::RunRecord record;  // with --record: how the run starts; the events join it at the end
   bool recordSaved = false;
 };
 std::unique_ptr<HeadlessInput> g_input;
@@ -92,14 +97,27 @@ bool SetUpHeadlessInput(RunContext& ctx, Main& main, platform::SceneObject& run,
     scene.Extension<platform::PointerEventSystem>().Process(input->tracker.TakeFrame());
   });
   if (!o.record.empty()) {
+    // Everything the run depends on besides the pointer, as it is before the first frame.
+    platform::RunRecord& r = input->record;
+    r.complete = true;
+    r.build = platform::BuildVersion();
+    r.dataVersion = platform::DataVersion(platform::AssetDatabase::Root());
+    r.seed = o.seed;
+    r.levels = o.levels;
+    r.frames = o.frames;
+    r.screenWidth = platform::Screen::width();
+    r.screenHeight = platform::Screen::height();
+    r.refreshRate = platform::Screen::currentRefreshRate();
+    r.preferences[Main::LevelIndexKey] = platform::Preferences::GetInt(Main::LevelIndexKey, 0);
     const std::string file = o.record;
     const int lastFrame = o.frames;
     ctx.loop.AddEndOfFrameStep([input, file, lastFrame] {
       const bool ending = platform::Application::QuitRequested() || platform::Time::frameCount() == lastFrame;
       if (!ending || input->recordSaved) return;
       input->recordSaved = true;
+      input->record.pointerEvents = input->source.Events();
       std::string why;
-      if (!input->source.Save(file, why)) platform::Log::Error(why);
+      if (!platform::SaveRunRecord(file, input->record, why)) platform::Log::Error(why);
     });
   }
   return true;

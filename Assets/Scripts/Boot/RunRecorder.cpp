@@ -5,7 +5,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "Boot/StateHash.h"
 #include "platform/app/Application.h"
+#include "platform/core/Fnv1a.h"
 
 namespace boot {
 
@@ -24,6 +26,8 @@ void RunRecorder::OnLevelEnded(const Main::LevelOutcome& o) {
     j["seconds"] = o.seconds;
     j["playerHp"] = o.playerHp;
     j["enemyHp"] = o.enemyHp;
+    if (const Level* level = main_ ? main_->CurrentLevel() : nullptr)
+      j["stateHash"] = platform::Fnv1a::ToHex(StateHash(level->object()));
     line = j.dump();
   } else {
     char text[160];

@@ -48,6 +48,12 @@ TEST(Options, EveryOptionParses) {
   EXPECT_EQ(replay.options.replay, file);
   EXPECT_TRUE(replay.options.hasSeed);  // 0 is a seed like any other
   EXPECT_EQ(replay.options.seed, 0u);
+
+  // Replaying while recording writes the replayed run anew.
+  const CommandLine rerecord = ParseCommandLine(std::vector<std::string>{"--replay", file, "--record", "out.rec"});
+  ASSERT_FALSE(rerecord.ShouldExit()) << rerecord.err;
+  EXPECT_EQ(rerecord.options.replay, file);
+  EXPECT_EQ(rerecord.options.record, "out.rec");
 }
 
 TEST(Options, BadArgumentLinesExitWithStatus2AndSayWhy) {
@@ -67,7 +73,6 @@ TEST(Options, BadArgumentLinesExitWithStatus2AndSayWhy) {
       {{"--seed", "1", "--seed", "2"}, "--seed"},
       {{"--assets", "/no/such/folder"}, "/no/such/folder"},
       {{"--replay", "/no/such/file.rec"}, "/no/such/file.rec"},
-      {{"--replay", file, "--record", "out.rec"}, "excludes"},
       {{"--replay", file, "--autoplay"}, "excludes"},
       {{"--log-level", "loud"}, "loud"},
       {{"stray"}, "stray"},

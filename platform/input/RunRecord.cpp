@@ -1,0 +1,271 @@
+#include "platform/input/RunRecord.h"
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+namespace platform {
+namespace {
+
+using Json = nlohmann::json;
+using OrderedJson = nlohmann::ordered_json;
+
+const char* PhaseName(PointerPhase p) {
+  switch (p) {
+    case PointerPhase::Down: return "down";
+    case PointerPhase::Move: return "move";
+    case PointerPhase::Up: return "up";
+    case PointerPhase::Leave: return "leave";
+  }
+  return "move";
+}
+
+bool ParsePhase(const std::string& s, PointerPhase& out) {
+  for (PointerPhase p : {PointerPhase::Down, PointerPhase::Move, PointerPhase::Up, PointerPhase::Leave})
+    if (s == PhaseName(p)) {
+      out = p;
+      return true;
+    }
+  return false;
+}
+
+// A member name as a JSON pointer token ('~' and '/' escaped).
+std::string PointerToken(std::string_view key) {
+  std::string s;
+  for (char c : key) s += c == '~' ? "~0" : c == '/' ? "~1" : std::string(1, c);
+  return s;
+}
+
+// Reads one object's members, each failure naming the file and the member's JSON pointer.
+class Reader {
+ public:
+  Reader(const std::string& file, std::string& error) : file_(file), error_(error) {}
+
+  bool Fail(const std::string& at, const std::string& reason) {
+    error_ = file_ + ": " + at + ": " + reason;
+    return false;
+  }
+  // An integer lo..hi (an unsigned one is compared as unsigned, so 2^64-1 is not -1).
+  // `what` replaces "an integer lo..hi" in the error.
+  bool Integer(const Json& object, const std::string& at, const std::string& key, int64_t lo, int64_t hi, int64_t& out,
+               const char* what = nullptr) {
+    const std::string where = at + "/" + PointerToken(key);
+    const std::string range =
+        "expected " + (what ? std::string(what) : "an integer " + std::to_string(lo) + ".." + std::to_string(hi));
+    auto it = object.find(key);
+    if (it == object.end()) return Fail(where, "missing; " + range);
+    if (it->is_number_unsigned()) {
+      const uint64_t u = it->get<uint64_t>();
+      if (u > static_cast<uint64_t>(hi)) return Fail(where, range);
+      out = static_cast<int64_t>(u);
+    } else if (it->is_number_integer()) {
+      out = it->get<int64_t>();
+    } else {
+      return Fail(where, range);
+    }
+    return out >= lo && out <= hi ? true : Fail(where, range);
+  }
+  bool Int(const Json& object, const std::string& at, const std::string& key, int64_t lo, int64_t hi, int& out) {
+    int64_t v = 0;
+    if (!Integer(object, at, key, lo, hi, v)) return false;
+    out = static_cast<int>(v);
+    return true;
+  }
+  bool String(const Json& object, const std::string& at, const std::string& key, std::string& out) {
+    auto it = object.find(key);
+    if (it == object.end() || !it->is_string()) return Fail(at + "/" + PointerToken(key), "expected a string");
+    out = it->get<std::string>();
+    return true;
+  }
+  // A finite number that stays finite as a float when `asFloat`.
+  bool Number(const Json& object, const std::string& at, const std::string& key, bool asFloat, double& out) {
+    auto it = object.find(key);
+    if (it == object.end() || !it->is_number()) return Fail(at + "/" + PointerToken(key), "expected a finite number");
+    out = it->get<double>();
+    const bool finite = asFloat ? std::isfinite(static_cast<float>(out)) : std::isfinite(out);
+    return finite ? true : Fail(at + "/" + PointerToken(key), "expected a finite number");
+  }
+  const Json* Object(const Json& object, const std::string& at, const std::string& key) {
+    auto it = object.find(key);
+    if (it == object.end() || !it->is_object()) {
+      Fail(at + "/" + PointerToken(key), "expected an object");
+      return nullptr;
+    }
+    return &*it;
+  }
+
+ private:
+  const std::string& file_;
+  std::string& error_;
+};
+
+bool ReadEvents(const Json& doc, Reader& r, std::vector<ScriptedPointerEvent>& out) {
+  auto it = doc.find("pointerEvents");
+  if (it == doc.end() || !it->is_array()) return r.Fail("/pointerEvents", "expected an array");
+  const Json& list = *it;
+  out.reserve(list.size());
+  for (size_t i = 0; i < list.size(); ++i) {
+    const Json& item = list[i];
+    const std::string at = "/pointerEvents/" + std::to_string(i);
+    if (!item.is_object()) return r.Fail(at, "expected an object");
+    ScriptedPointerEvent e;
+    double x = 0, y = 0;
+    int64_t id = 0;
+    if (!r.Number(item, at, "t", false, e.time) || !r.Number(item, at, "x", true, x) ||
+        !r.Number(item, at, "y", true, y))
+      return false;
+    if (!r.Integer(item, at, "id", std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max(), id,
+                   "a 32-bit integer"))
+      return false;
+    auto phase = item.find("phase");
+    if (phase == item.end() || !phase->is_string() || !ParsePhase(phase->get<std::string>(), e.phase))
+      return r.Fail(at + "/phase", "expected \"down\", \"move\", \"up\" or \"leave\"");
+    e.pointerId = static_cast<int32_t>(id);
+    e.position = {static_cast<float>(x), static_cast<float>(y)};
+    if (!out.empty() && e.time < out.back().time) return r.Fail(at + "/t", "events must be in time order");
+    out.push_back(e);
+  }
+  return true;
+}
+
+bool ReadHeader(const Json& doc, Reader& r, RunRecord& out) {
+  std::string format;
+  if (!r.String(doc, "", "format", format)) return false;
+  if (format != RunRecord::kFormat) return r.Fail("/format", "expected \"" + std::string(RunRecord::kFormat) + "\"");
+  int version = 0;
+  if (!r.Int(doc, "", "version", 1, std::numeric_limits<int>::max(), version)) return false;
+  if (version != RunRecord::kVersion)
+    return r.Fail("/version", "version " + std::to_string(version) + " is not supported (this build reads " +
+                                  std::to_string(RunRecord::kVersion) + ")");
+  int64_t seed = 0;
+  constexpr int64_t kIntMax = std::numeric_limits<int>::max();
+  if (!r.String(doc, "", "build", out.build) || !r.String(doc, "", "dataVersion", out.dataVersion) ||
+      !r.Integer(doc, "", "seed", 0, std::numeric_limits<uint32_t>::max(), seed) ||
+      !r.Int(doc, "", "levels", 0, kIntMax, out.levels) || !r.Int(doc, "", "frames", 0, kIntMax, out.frames))
+    return false;
+  out.seed = static_cast<uint32_t>(seed);
+
+  const Json* screen = r.Object(doc, "", "screen");
+  if (!screen || !r.Int(*screen, "/screen", "width", 1, 65535, out.screenWidth) ||
+      !r.Int(*screen, "/screen", "height", 1, 65535, out.screenHeight))
+    return false;
+  const Json* rate = r.Object(*screen, "/screen", "refreshRate");
+  int64_t numerator = 0, denominator = 0;
+  constexpr int64_t kU32Max = std::numeric_limits<uint32_t>::max();
+  if (!rate || !r.Integer(*rate, "/screen/refreshRate", "numerator", 0, kU32Max, numerator) ||
+      !r.Integer(*rate, "/screen/refreshRate", "denominator", 0, kU32Max, denominator))
+    return false;
+  out.refreshRate = {static_cast<uint32_t>(numerator), static_cast<uint32_t>(denominator)};
+
+  const Json* prefs = r.Object(doc, "", "preferences");
+  if (!prefs) return false;
+  for (const auto& [key, value] : prefs->items()) {
+    int v = 0;
+    if (!r.Int(*prefs, "/preferences", key, std::numeric_limits<int>::min(), kIntMax, v)) return false;
+    out.preferences[key] = v;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool ParseRunRecord(std::string_view text, const std::string& file, RunRecord& out, std::string& error) {
+  Json doc = Json::parse(text.begin(), text.end(), nullptr, false);
+  if (doc.is_discarded()) {
+    error = file + ": not valid JSON";
+    return false;
+  }
+  Reader r(file, error);
+  if (!doc.is_object()) return r.Fail("/pointerEvents", "expected an array");
+  RunRecord record;
+  record.complete = doc.contains("format");
+  if (record.complete && !ReadHeader(doc, r, record)) return false;
+  if (!ReadEvents(doc, r, record.pointerEvents)) return false;
+  out = std::move(record);
+  return true;
+}
+
+bool LoadRunRecord(const std::string& path, RunRecord& out, std::string& error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = path + ": cannot open the file";
+    return false;
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (in.bad()) {
+    error = path + ": read failed";
+    return false;
+  }
+  return ParseRunRecord(text.str(), path, out, error);
+}
+
+std::string FormatRunRecord(const RunRecord& record) {
+  const auto dump = [](const OrderedJson& j) { return j.dump(-1, ' ', false, OrderedJson::error_handler_t::replace); };
+  OrderedJson header = OrderedJson::object();
+  if (record.complete) {
+    header["format"] = RunRecord::kFormat;
+    header["version"] = RunRecord::kVersion;
+    header["build"] = record.build;
+    header["dataVersion"] = record.dataVersion;
+    header["seed"] = record.seed;
+    header["levels"] = record.levels;
+    header["frames"] = record.frames;
+    header["screen"] = {{"width", record.screenWidth},
+                        {"height", record.screenHeight},
+                        {"refreshRate",
+                         {{"numerator", record.refreshRate.numerator}, {"denominator", record.refreshRate.denominator}}}};
+    OrderedJson prefs = OrderedJson::object();
+    for (const auto& [key, value] : record.preferences) prefs[key] = value;
+    header["preferences"] = prefs;
+  }
+  // One member, and one pointer event, per line: readable and still diffable for long runs.
+  std::string text = "{\n";
+  for (const auto& [key, value] : header.items()) text += " " + dump(key) + ": " + dump(value) + ",\n";
+  text += " \"pointerEvents\": [";
+  for (size_t i = 0; i < record.pointerEvents.size(); ++i) {
+    const ScriptedPointerEvent& e = record.pointerEvents[i];
+    OrderedJson j;
+    j["t"] = e.time;
+    j["id"] = e.pointerId;
+    j["phase"] = PhaseName(e.phase);
+    j["x"] = e.position.x;
+    j["y"] = e.position.y;
+    text += (i ? ",\n  " : "\n  ") + dump(j);
+  }
+  text += record.pointerEvents.empty() ? "]\n}\n" : "\n ]\n}\n";
+  return text;
+}
+
+bool SaveRunRecord(const std::string& path, const RunRecord& record, std::string& error) {
+  const std::string temp = path + ".tmp";
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    if (!out) {
+      error = path + ": cannot write the file";
+      return false;
+    }
+    out << FormatRunRecord(record);
+    out.flush();
+    if (!out) {
+      error = path + ": write failed";
+      std::remove(temp.c_str());
+      return false;
+    }
+  }
+  std::error_code ec;
+  std::filesystem::rename(temp, path, ec);
+  if (ec) {
+    error = path + ": " + ec.message();
+    std::remove(temp.c_str());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace platform

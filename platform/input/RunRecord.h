@@ -1,0 +1,48 @@
+#pragma once
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/Screen.h"
+#include "platform/input/ScriptedPointerSource.h"
+
+namespace platform {
+
+// The file --record writes and --replay reads: the pointer input of a run and everything else the
+// run depended on, so a headless replay repeats it exactly (docs/data-format.md):
+//   {"format": "bamboo-duel-record", "version": 1, "build": "...", "dataVersion": "...",
+//    "seed": 5, "levels": 2, "frames": 0, "screen": {...}, "preferences": {"levelIndex": 0},
+//    "pointerEvents": [{"t": 0.5, "id": 0, "phase": "down", "x": 10, "y": 20}, ...]}
+// A file with "pointerEvents" alone is a bare pointer script (hand-written strokes): it carries
+// input only and the run takes everything else from its command line.
+struct RunRecord {
+  static constexpr std::string_view kFormat = "bamboo-duel-record";
+  static constexpr int kVersion = 1;
+
+  bool complete = false;    // false: a bare pointer script; the fields below up to the events are unset
+  std::string build;        // the recording executable's build (BuildVersion())
+  std::string dataVersion;  // the asset data it ran on (DataVersion())
+  uint32_t seed = 0;        // the shared random generator's seed
+  int levels = 0;           // --levels of the recording (0: no limit)
+  int frames = 0;           // --frames of the recording (0: no limit)
+  int screenWidth = ScreenState{}.width, screenHeight = ScreenState{}.height;  // pixels
+  RefreshRate refreshRate{};
+  // The integer preferences the run started from (the saved level index, ...), by key.
+  std::map<std::string, int> preferences;
+  std::vector<ScriptedPointerEvent> pointerEvents;  // in time order
+};
+
+// Reads `text` (named `file` in errors) into `out`. False with `error` naming the file, the JSON
+// pointer of the field and the reason ("run.rec: /screen/width: expected an integer 1..65535");
+// `out` is then unchanged.
+bool ParseRunRecord(std::string_view text, const std::string& file, RunRecord& out, std::string& error);
+bool LoadRunRecord(const std::string& path, RunRecord& out, std::string& error);
+
+// The record as readable JSON (members in the order above; a bare script as {"pointerEvents": [...]}).
+std::string FormatRunRecord(const RunRecord& record);
+// Written beside `path` and renamed over it, so a failed write keeps an old file whole.
+bool SaveRunRecord(const std::string& path, const RunRecord& record, std::string& error);
+
+}  // namespace platform
