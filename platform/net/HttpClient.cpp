@@ -1,11 +1,13 @@
 #include "platform/net/HttpClient.h"
 
 #include <curl/curl.h>
+#include <openssl/err.h>
 #include <openssl/ssl.h>
 #include <openssl/x509_vfy.h>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <condition_variable>
 #include <deque>
@@ -36,6 +38,48 @@ void GlobalInit() {
   });
 }
 
+using Clock = std::chrono::steady_clock;
+
+// The authorities every handshake of one client trusts: curl's default bundle and folder (the
+// system's) and the extra file. Read once, at the first handshake, on the worker: reading the
+// system bundle for each request costs tens of milliseconds of handshake.
+struct Authorities {
+  X509_STORE* store = nullptr;
+  std::string error;  // why they could not be read; then every TLS request fails with it
+  bool read = false;
+
+  ~Authorities() { X509_STORE_free(store); }
+
+  void Read(CURL* easy, const std::string& extraFile) {
+    read = true;
+    store = X509_STORE_new();
+    char* bundle = nullptr;
+    char* folder = nullptr;
+    curl_easy_getinfo(easy, CURLINFO_CAINFO, &bundle);  // this curl build's defaults
+    curl_easy_getinfo(easy, CURLINFO_CAPATH, &folder);
+    bool ok = true;
+    if (!bundle && !folder) ok = X509_STORE_set_default_paths(store) == 1;
+    if (bundle && X509_STORE_load_file(store, bundle) != 1) error = Failure("the system authorities' file", bundle);
+    if (folder && X509_STORE_load_path(store, folder) != 1) error = Failure("the system authorities' folder", folder);
+    if (!ok) error = Failure("the system authorities", "default paths");
+    if (error.empty() && !extraFile.empty() && X509_STORE_load_file(store, extraFile.c_str()) != 1)
+      error = Failure("the extra authority file", extraFile);
+    // As curl sets up its own store: an authority in the files may be an intermediate.
+    X509_STORE_set_flags(store, X509_V_FLAG_PARTIAL_CHAIN);
+    if (!error.empty()) {
+      X509_STORE_free(store);
+      store = nullptr;
+    }
+  }
+
+  static std::string Failure(const std::string& what, const std::string& path) {
+    unsigned long code = ERR_get_error();
+    ERR_clear_error();
+    const char* reason = code ? ERR_reason_error_string(code) : nullptr;
+    return "cannot read " + what + " " + path + ": " + (reason ? reason : "unreadable");
+  }
+};
+
 struct Transfer {
   HttpRequest request;
   HttpClient::Handler handler;
@@ -43,8 +87,11 @@ struct Transfer {
   CURL* easy = nullptr;
   curl_slist* headers = nullptr;
   char errorBuffer[CURL_ERROR_SIZE] = {};
-  std::string caFile;
+  Authorities* authorities = nullptr;
+  std::string extraCaFile;
+  std::string setupError;  // ours, when the authorities could not be read
   std::string origin;  // "https://host:port": requests with the same one are kept in order
+  Clock::time_point queuedUntil;  // given up unsent if still waiting then (totalTimeout after Send)
 
   ~Transfer() {
     if (headers) curl_slist_free_all(headers);
@@ -60,12 +107,21 @@ size_t WriteBody(char* data, size_t size, size_t count, void* user) {
   return n;
 }
 
-// Adds the extra authority to the store curl already filled with the system's ones.
-CURLcode AddExtraAuthority(CURL*, void* sslCtx, void* user) {
+// Hands the handshake the client's authorities, reading them first if this is the first one.
+CURLcode UseAuthorities(CURL* easy, void* sslCtx, void* user) {
   auto* t = static_cast<Transfer*>(user);
-  X509_STORE* store = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(sslCtx));
-  if (X509_STORE_load_file(store, t->caFile.c_str()) != 1) return CURLE_SSL_CACERT_BADFILE;
+  Authorities& a = *t->authorities;
+  if (!a.read) a.Read(easy, t->extraCaFile);
+  if (!a.store) {
+    t->setupError = a.error;
+    return CURLE_SSL_CACERT_BADFILE;
+  }
+  SSL_CTX_set1_cert_store(static_cast<SSL_CTX*>(sslCtx), a.store);
   return CURLE_OK;
+}
+
+long Milliseconds(Clock::duration d) {
+  return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(d).count());
 }
 
 }  // namespace
@@ -73,6 +129,7 @@ CURLcode AddExtraAuthority(CURL*, void* sslCtx, void* user) {
 struct HttpClient::Impl {
   const Options& options;
   CURLM* multi = nullptr;
+  Authorities authorities;  // worker only
   std::thread worker;
 
   std::mutex mutex;
@@ -83,6 +140,7 @@ struct HttpClient::Impl {
   bool abortAll = false;
   bool closed = false;
   std::atomic<int> inFlight{0};
+  std::atomic<size_t> pendingBytes{0};
 
   explicit Impl(const Options& o) : options(o) {
     GlobalInit();
@@ -132,18 +190,22 @@ struct HttpClient::Impl {
     for (const auto& [name, value] : t.request.headers)
       t.headers = curl_slist_append(t.headers, (name + ": " + value).c_str());
     curl_easy_setopt(e, CURLOPT_HTTPHEADER, t.headers);
-    if (!options.extraCaFile.empty()) {
-      t.caFile = options.extraCaFile;
-      curl_easy_setopt(e, CURLOPT_SSL_CTX_FUNCTION, &AddExtraAuthority);
-      curl_easy_setopt(e, CURLOPT_SSL_CTX_DATA, &t);
-    }
+    // curl reads no authorities itself; the handshake gets the client's, read once.
+    curl_easy_setopt(e, CURLOPT_CAINFO, nullptr);
+    curl_easy_setopt(e, CURLOPT_CAPATH, nullptr);
+    t.authorities = &authorities;
+    t.extraCaFile = options.extraCaFile;
+    curl_easy_setopt(e, CURLOPT_SSL_CTX_FUNCTION, &UseAuthorities);
+    curl_easy_setopt(e, CURLOPT_SSL_CTX_DATA, &t);
   }
 
   void Complete(Transfer& t, CURLcode code) {
     long status = 0;
     curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
     t.response.status = status;
-    if (code != CURLE_OK) {
+    if (!t.setupError.empty()) {
+      t.response.error = t.setupError;
+    } else if (code != CURLE_OK) {
       t.response.error = t.errorBuffer[0] ? std::string(t.errorBuffer) : std::string(curl_easy_strerror(code));
     } else if (status < 200 || status > 299) {
       t.response.error = "HTTP " + std::to_string(status);
@@ -156,6 +218,7 @@ struct HttpClient::Impl {
   // Moves what may start now from `waiting` to `running`: everything, or with orderedPerHost
   // the oldest request of each origin that has none running.
   void StartReady(std::deque<std::unique_ptr<Transfer>>& waiting, std::vector<std::unique_ptr<Transfer>>& running) {
+    ExpireWaiting(waiting);  // an expired one must not start because the one before just ended
     std::vector<std::string> busy;
     if (options.orderedPerHost)
       for (const auto& t : running) busy.push_back(t->origin);
@@ -171,6 +234,31 @@ struct HttpClient::Impl {
       running.push_back(std::move(*it));
       it = waiting.erase(it);
     }
+  }
+
+  // Gives up, unsent, the requests that waited totalTimeout behind earlier ones to their host: a
+  // hanging host would otherwise hold each for as long as all those before it took.
+  // Returns how long the worker may sleep before the next one is due.
+  Clock::duration ExpireWaiting(std::deque<std::unique_ptr<Transfer>>& waiting) {
+    const Clock::time_point now = Clock::now();
+    Clock::duration sleep = std::chrono::milliseconds(200);
+    bool expired = false;
+    for (auto it = waiting.begin(); it != waiting.end();) {
+      Transfer& t = **it;
+      if (t.queuedUntil > now) {
+        sleep = std::min(sleep, t.queuedUntil - now);
+        ++it;
+        continue;
+      }
+      t.response.error = "Timed out after " + std::to_string(options.totalTimeout.count()) +
+                         " milliseconds waiting for earlier requests to " + t.origin;
+      std::lock_guard lock(mutex);
+      finished.push_back(std::move(*it));
+      it = waiting.erase(it);
+      expired = true;
+    }
+    if (expired) finishedSignal.notify_all();
+    return sleep;
   }
 
   void Run() {
@@ -207,7 +295,8 @@ struct HttpClient::Impl {
         finishedSignal.notify_all();
         StartReady(waiting, running);
       }
-      curl_multi_poll(multi, nullptr, 0, 200, nullptr);
+      Clock::duration sleep = ExpireWaiting(waiting);
+      curl_multi_poll(multi, nullptr, 0, static_cast<int>(std::max(1L, Milliseconds(sleep))), nullptr);
     }
     for (auto& t : running) curl_multi_remove_handle(multi, t->easy);
   }
@@ -230,6 +319,11 @@ bool HttpClient::Send(HttpRequest request, Handler onComplete) {
       Log::Error("HttpClient: shut down; request to " + request.url + " not sent");
       return false;
     }
+    if (request.body.size() > options_.maxRequestBytes) {
+      Log::Error("HttpClient: request body of " + std::to_string(request.body.size()) + " bytes is over the limit of " +
+                 std::to_string(options_.maxRequestBytes) + "; request to " + request.url + " not sent");
+      return false;
+    }
     if (impl_->inFlight.load() >= options_.maxInFlight) {
       Log::Error("HttpClient: " + std::to_string(options_.maxInFlight) + " requests already in flight; request to " +
                  request.url + " not sent");
@@ -239,6 +333,8 @@ bool HttpClient::Send(HttpRequest request, Handler onComplete) {
     t->request = std::move(request);
     t->handler = std::move(onComplete);
     t->origin = OriginOf(t->request.url);
+    t->queuedUntil = Clock::now() + options_.totalTimeout;
+    impl_->pendingBytes.fetch_add(t->request.body.size());
     impl_->submitted.push_back(std::move(t));
     impl_->inFlight.fetch_add(1);
   }
@@ -248,13 +344,15 @@ bool HttpClient::Send(HttpRequest request, Handler onComplete) {
 
 void HttpClient::Update() {
   if (!impl_) return;
+  // Most frames nothing has finished: return before making a deque, which allocates even empty.
+  std::unique_lock lock(impl_->mutex);
+  if (impl_->finished.empty()) return;
   std::deque<std::unique_ptr<Transfer>> done;
-  {
-    std::lock_guard lock(impl_->mutex);
-    done.swap(impl_->finished);
-  }
+  done.swap(impl_->finished);
+  lock.unlock();
   for (auto& t : done) {
     impl_->inFlight.fetch_sub(1);
+    impl_->pendingBytes.fetch_sub(t->request.body.size());
     if (!t->handler) continue;
     try {
       t->handler(t->response);
@@ -287,5 +385,7 @@ void HttpClient::Shutdown(std::chrono::milliseconds grace) {
 }
 
 int HttpClient::InFlight() const { return impl_ ? impl_->inFlight.load() : 0; }
+
+size_t HttpClient::PendingBytes() const { return impl_ ? impl_->pendingBytes.load() : 0; }
 
 }  // namespace platform

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -40,8 +41,10 @@ void AddExtension(X509* cert, X509* issuer, int nid, const char* value) {
   X509_EXTENSION_free(ext);
 }
 
-// A certificate for `key` named `cn`, signed by `issuerKey` (issuer nullptr: self-signed).
-X509* MakeCertificate(EVP_PKEY* key, const char* cn, X509* issuer, EVP_PKEY* issuerKey, bool isCa, long serial) {
+// A certificate for `key` named `cn`, signed by `issuerKey` (issuer nullptr: self-signed); a server
+// certificate is for `altName` ("IP:127.0.0.1", "DNS:other.invalid").
+X509* MakeCertificate(EVP_PKEY* key, const char* cn, X509* issuer, EVP_PKEY* issuerKey, bool isCa, long serial,
+                      const char* altName = "IP:127.0.0.1") {
   X509* cert = X509_new();
   X509_set_version(cert, 2);
   ASN1_INTEGER_set(X509_get_serialNumber(cert), serial);
@@ -58,7 +61,7 @@ X509* MakeCertificate(EVP_PKEY* key, const char* cn, X509* issuer, EVP_PKEY* iss
     AddExtension(cert, signer, NID_key_usage, "critical,keyCertSign,cRLSign");
   } else {
     AddExtension(cert, signer, NID_basic_constraints, "critical,CA:FALSE");
-    AddExtension(cert, signer, NID_subject_alt_name, "IP:127.0.0.1");
+    AddExtension(cert, signer, NID_subject_alt_name, altName);
     AddExtension(cert, signer, NID_ext_key_usage, "serverAuth");
     AddExtension(cert, signer, NID_authority_key_identifier, "keyid:always");
   }
@@ -137,7 +140,12 @@ struct TlsTestServer::Tls {
   }
 };
 
-TlsTestServer::TlsTestServer(bool selfSigned) : tls_(std::make_unique<Tls>()) {
+TlsTestServer::TlsTestServer(bool selfSigned)
+    : TlsTestServer(selfSigned ? Certificate::SelfSigned : Certificate::Trusted) {}
+
+TlsTestServer::TlsTestServer(Certificate certificate) : tls_(std::make_unique<Tls>()) {
+  // Writing to a connection the client already gave up on must fail, not kill the test.
+  std::signal(SIGPIPE, SIG_IGN);
   char pattern[] = "/tmp/bamboo-tls-XXXXXX";
   Check(mkdtemp(pattern) != nullptr, "mkdtemp");
   dir_ = pattern;
@@ -147,10 +155,16 @@ TlsTestServer::TlsTestServer(bool selfSigned) : tls_(std::make_unique<Tls>()) {
   tls_->key = EVP_EC_gen("P-256");
   Check(tls_->caKey && tls_->key, "key generation");
   tls_->caCert = MakeCertificate(tls_->caKey, "Bamboo Duel test authority", nullptr, tls_->caKey, true, 1);
-  if (selfSigned) {
-    tls_->cert = MakeCertificate(tls_->key, "127.0.0.1", nullptr, tls_->key, false, 2);
-  } else {
-    tls_->cert = MakeCertificate(tls_->key, "127.0.0.1", tls_->caCert, tls_->caKey, false, 2);
+  switch (certificate) {
+    case Certificate::Trusted:
+      tls_->cert = MakeCertificate(tls_->key, "127.0.0.1", tls_->caCert, tls_->caKey, false, 2);
+      break;
+    case Certificate::SelfSigned:
+      tls_->cert = MakeCertificate(tls_->key, "127.0.0.1", nullptr, tls_->key, false, 2);
+      break;
+    case Certificate::OtherName:
+      tls_->cert = MakeCertificate(tls_->key, "other.invalid", tls_->caCert, tls_->caKey, false, 2, "DNS:other.invalid");
+      break;
   }
   FILE* f = std::fopen(caFile_.c_str(), "w");
   Check(f != nullptr, "write CA file");
@@ -202,11 +216,38 @@ void TlsTestServer::AcceptLoop() {
     setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
     std::lock_guard lock(mutex_);
     ++open_;
-    connections_.emplace_back([this, fd] { Serve(fd); });
+    ++accepted_;
+    Fault fault = fault_;
+    connections_.emplace_back([this, fd, fault] { Serve(fd, fault); });
   }
 }
 
-void TlsTestServer::Serve(int fd) {
+bool TlsTestServer::Stopping() const {
+  std::lock_guard lock(mutex_);
+  return stop_;
+}
+
+void TlsTestServer::HoldSilently(int fd) {
+  // Whatever the client sends (its hello) is read and dropped, so its close shows; nothing is
+  // ever written. Ends when the client closes its end.
+  for (;;) {
+    if (Stopping()) return;
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, 20) <= 0) continue;
+    char buf[4096];
+    if (recv(fd, buf, sizeof buf, 0) <= 0) return;
+  }
+}
+
+void TlsTestServer::Serve(int fd, Fault fault) {
+  if (fault == Fault::Hang) {
+    HoldSilently(fd);
+    close(fd);
+    std::lock_guard lock(mutex_);
+    --open_;
+    changed_.notify_all();
+    return;
+  }
   SSL* ssl = SSL_new(tls_->ctx);
   SSL_set_fd(ssl, fd);
   ReceivedRequest request;
@@ -219,13 +260,32 @@ void TlsTestServer::Serve(int fd) {
     changed_.wait(lock, [this] { return !hold_ || stop_; });
     status = stop_ && hold_ ? 0 : status_;
   }
+  if (ok && fault == Fault::Reset) {
+    // A zero linger makes close() send RST instead of FIN.
+    linger hard{1, 0};
+    setsockopt(fd, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+    status = 0;
+  }
   if (status != 0) {
     std::string reason = status == 200 ? "OK" : status == 500 ? "Internal Server Error" : "Status";
     std::string body = status == 200 ? "{\"ok\":true}" : "{\"ok\":false}";
     std::string answer = "HTTP/1.1 " + std::to_string(status) + " " + reason +
                          "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) +
                          "\r\nConnection: close\r\n\r\n" + body;
-    SSL_write(ssl, answer.data(), static_cast<int>(answer.size()));
+    if (fault == Fault::Drip) {
+      std::chrono::milliseconds interval;
+      {
+        std::lock_guard lock(mutex_);
+        interval = dripInterval_;
+      }
+      bool written = true;
+      for (size_t i = 0; i < answer.size() && written && !Stopping(); ++i) {
+        written = SSL_write(ssl, answer.data() + i, 1) == 1;
+        std::this_thread::sleep_for(interval);
+      }
+    } else {
+      SSL_write(ssl, answer.data(), static_cast<int>(answer.size()));
+    }
     SSL_shutdown(ssl);
   }
   SSL_free(ssl);
@@ -246,6 +306,21 @@ void TlsTestServer::SetHold(bool hold) {
     hold_ = hold;
   }
   changed_.notify_all();
+}
+
+void TlsTestServer::SetFault(Fault fault) {
+  std::lock_guard lock(mutex_);
+  fault_ = fault;
+}
+
+void TlsTestServer::SetDripInterval(std::chrono::milliseconds interval) {
+  std::lock_guard lock(mutex_);
+  dripInterval_ = interval;
+}
+
+int TlsTestServer::Accepted() const {
+  std::lock_guard lock(mutex_);
+  return accepted_;
 }
 
 std::vector<ReceivedRequest> TlsTestServer::Requests() const {

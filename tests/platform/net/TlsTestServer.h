@@ -18,13 +18,30 @@ struct ReceivedRequest {
   int HeaderCount(const std::string& name) const;
 };
 
+// Which certificate the server presents.
+enum class Certificate {
+  Trusted,     // for IP 127.0.0.1, signed by the test authority
+  SelfSigned,  // for IP 127.0.0.1, vouched for by no authority
+  OtherName,   // signed by the test authority, but for "other.invalid" only
+};
+
+// How the server treats each connection it accepts from the moment it is set.
+enum class Fault {
+  None,   // reads the request and answers with the status of SetStatus
+  Hang,   // accepts the TCP connection and never says a word, not even the TLS handshake;
+          // the connection is held until the client closes it or the server goes
+  Drip,   // reads the request, then writes its answer one byte per drip interval
+  Reset,  // reads the request, then drops the connection with a TCP reset (RST)
+};
+
 // A small HTTPS/1.1 server on 127.0.0.1 (ephemeral port) on OpenSSL, with a key pair and
 // certificates made when it starts: a test authority (written as a PEM file) and a server
-// certificate for IP 127.0.0.1 signed by it — or, with `selfSigned`, a certificate that no
-// authority vouches for. Each connection is served on its own thread; every answer closes it.
+// certificate (see Certificate). Each connection is served on its own thread; every answer
+// closes it. SetFault makes it misbehave the way a broken endpoint does.
 class TlsTestServer {
  public:
   explicit TlsTestServer(bool selfSigned = false);
+  explicit TlsTestServer(Certificate certificate);
   ~TlsTestServer();
   TlsTestServer(const TlsTestServer&) = delete;
   TlsTestServer& operator=(const TlsTestServer&) = delete;
@@ -38,6 +55,11 @@ class TlsTestServer {
   void SetStatus(int status);
   // While holding, requests are read and recorded but not answered.
   void SetHold(bool hold);
+  void SetFault(Fault fault);
+  // Pause between two bytes of a dripped answer (50 ms unless set).
+  void SetDripInterval(std::chrono::milliseconds interval);
+  // Connections accepted so far.
+  int Accepted() const;
   // Requests read so far, in arrival order.
   std::vector<ReceivedRequest> Requests() const;
   // Waits until at least `n` requests have been read; false on timeout.
@@ -47,7 +69,9 @@ class TlsTestServer {
 
  private:
   void AcceptLoop();
-  void Serve(int fd);
+  void Serve(int fd, Fault fault);
+  void HoldSilently(int fd);
+  bool Stopping() const;
 
   struct Tls;
   std::unique_ptr<Tls> tls_;
@@ -57,7 +81,10 @@ class TlsTestServer {
   bool stop_ = false;
   int status_ = 200;
   bool hold_ = false;
+  Fault fault_ = Fault::None;
+  std::chrono::milliseconds dripInterval_{50};
   int open_ = 0;
+  int accepted_ = 0;
   std::vector<ReceivedRequest> requests_;
   mutable std::mutex mutex_;
   mutable std::condition_variable changed_;
