@@ -1,0 +1,159 @@
+#include "platform/input/RunRecord.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <utility>
+
+#include <nlohmann/json.hpp>
+
+namespace platform {
+namespace {
+
+class RecordFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() /
+           ("bamboo-record-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+  std::string File(const std::string& name) const { return (dir_ / name).string(); }
+  static std::string Read(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+
+ private:
+  std::filesystem::path dir_;
+};
+
+RunRecord Sample() {
+  RunRecord r;
+  r.complete = true;
+  r.build = "0.1.0+abc1234";
+  r.dataVersion = "00ff00ff00ff00ff";
+  r.seed = 4294967295u;
+  r.levels = 3;
+  r.frames = 600;
+  r.screenWidth = 1080;
+  r.screenHeight = 1920;
+  r.refreshRate = {59940, 1000};
+  r.preferences = {{"levelIndex", 7}, {"a/b~c", -2}};
+  r.pointerEvents = {{1.0 / 3, 0, PointerPhase::Down, {0.1f, 959.9f}},
+                     {0.5, 0, PointerPhase::Move, {-0.0f, 3.4e38f}},
+                     {0.5, 0, PointerPhase::Up, {270, 480}},
+                     {0.5, 0, PointerPhase::Leave, {270, 480}}};
+  return r;
+}
+
+TEST_F(RecordFile, ACompleteRecordIsReadableJsonAndReadsBackBitForBit) {
+  const RunRecord r = Sample();
+  std::string error;
+  ASSERT_TRUE(SaveRunRecord(File("run.rec"), r, error)) << error;
+  const std::string text = Read(File("run.rec"));
+  // The header in a fixed order, one member and one event per line.
+  EXPECT_EQ(text.rfind("{\n \"format\": \"bamboo-duel-record\",\n \"version\": 1,\n \"build\": \"0.1.0+abc1234\",\n"
+                       " \"dataVersion\": \"00ff00ff00ff00ff\",\n \"seed\": 4294967295,\n \"levels\": 3,\n"
+                       " \"frames\": 600,\n",
+                       0),
+            0u)
+      << text;
+  EXPECT_NE(text.find("\n  {\"t\":0.5,\"id\":0,\"phase\":\"up\",\"x\":270.0,\"y\":480.0},\n"), std::string::npos) << text;
+
+  RunRecord back;
+  ASSERT_TRUE(LoadRunRecord(File("run.rec"), back, error)) << error;
+  EXPECT_TRUE(back.complete);
+  EXPECT_EQ(back.build, r.build);
+  EXPECT_EQ(back.dataVersion, r.dataVersion);
+  EXPECT_EQ(back.seed, r.seed);
+  EXPECT_EQ(back.levels, r.levels);
+  EXPECT_EQ(back.frames, r.frames);
+  EXPECT_EQ(back.screenWidth, r.screenWidth);
+  EXPECT_EQ(back.screenHeight, r.screenHeight);
+  EXPECT_EQ(back.refreshRate.numerator, r.refreshRate.numerator);
+  EXPECT_EQ(back.refreshRate.denominator, r.refreshRate.denominator);
+  EXPECT_EQ(back.preferences, r.preferences);
+  ASSERT_EQ(back.pointerEvents.size(), r.pointerEvents.size());
+  for (size_t i = 0; i < r.pointerEvents.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(back.pointerEvents[i].time, r.pointerEvents[i].time);
+    EXPECT_EQ(back.pointerEvents[i].pointerId, r.pointerEvents[i].pointerId);
+    EXPECT_EQ(back.pointerEvents[i].phase, r.pointerEvents[i].phase);
+    EXPECT_EQ(back.pointerEvents[i].position, r.pointerEvents[i].position);
+    EXPECT_EQ(std::signbit(back.pointerEvents[i].position.x), std::signbit(r.pointerEvents[i].position.x));
+  }
+  EXPECT_EQ(FormatRunRecord(back), text);
+}
+
+TEST_F(RecordFile, ABarePointerScriptIsInputOnly) {
+  std::ofstream(File("strokes.json")) << R"({"pointerEvents": [{"t": 2, "id": 1, "phase": "down", "x": 5, "y": 6}]})";
+  RunRecord r;
+  std::string error;
+  ASSERT_TRUE(LoadRunRecord(File("strokes.json"), r, error)) << error;
+  EXPECT_FALSE(r.complete);
+  ASSERT_EQ(r.pointerEvents.size(), 1u);
+  EXPECT_EQ(r.pointerEvents[0].pointerId, 1);
+  EXPECT_EQ(FormatRunRecord(r), "{\n \"pointerEvents\": [\n  {\"t\":2.0,\"id\":1,\"phase\":\"down\",\"x\":5.0,\"y\":6.0}\n ]\n}\n");
+}
+
+TEST_F(RecordFile, MalformedRecordsAreRefusedNamingTheFieldAndTheReason) {
+  // A valid record with one member replaced (or removed, for a null replacement).
+  const auto with = [](const char* key, const char* json) {
+    nlohmann::json doc = nlohmann::json::parse(FormatRunRecord(Sample()));
+    const nlohmann::json::json_pointer at(key);
+    if (std::string(json) == "null")
+      doc[at.parent_pointer()].erase(at.back());
+    else
+      doc[at] = nlohmann::json::parse(json);
+    return doc.dump();
+  };
+  const std::pair<std::string, const char*> cases[] = {
+      {"[1]", ": /pointerEvents: expected an array"},
+      {with("/format", "\"other\""), ": /format: expected \"bamboo-duel-record\""},
+      {with("/version", "0"), ": /version: expected an integer 1.."},
+      {with("/version", "2"), ": /version: version 2 is not supported (this build reads 1)"},
+      {with("/build", "7"), ": /build: expected a string"},
+      {with("/dataVersion", "null"), ": /dataVersion: expected a string"},
+      {with("/seed", "4294967296"), ": /seed: expected an integer 0..4294967295"},
+      {with("/seed", "1.5"), ": /seed: expected an integer"},
+      {with("/levels", "-1"), ": /levels: expected an integer 0.."},
+      {with("/frames", "null"), ": /frames: missing; expected an integer"},
+      {with("/screen", "[540, 960]"), ": /screen: expected an object"},
+      {with("/screen/height", "70000"), ": /screen/height: expected an integer 1..65535"},
+      {with("/screen/refreshRate", "null"), ": /screen/refreshRate: expected an object"},
+      {with("/screen/refreshRate/denominator", "-1"), ": /screen/refreshRate/denominator: expected an integer 0.."},
+      {with("/preferences", "[]"), ": /preferences: expected an object"},
+      {with("/preferences/a~1b~0c", "2147483648"), ": /preferences/a~1b~0c: expected an integer"},
+      {with("/pointerEvents/1/id", "18446744073709551615"), ": /pointerEvents/1/id: expected a 32-bit integer"},
+      {with("/pointerEvents/0/x", "1e39"), ": /pointerEvents/0/x: expected a finite number"},
+      {with("/pointerEvents/2/phase", "\"tap\""), ": /pointerEvents/2/phase: expected \"down\""},
+      {with("/pointerEvents/1/t", "0.25"), ": /pointerEvents/1/t: events must be in time order"},
+  };
+  const std::string path = File("bad.rec");
+  for (const auto& [text, expected] : cases) {
+    SCOPED_TRACE(text);
+    std::ofstream(path, std::ios::trunc) << text;
+    RunRecord r;
+    r.seed = 99;
+    std::string error;
+    EXPECT_FALSE(LoadRunRecord(path, r, error));
+    EXPECT_EQ(error.rfind(path + expected, 0), 0u) << error;
+    EXPECT_EQ(r.seed, 99u);  // unchanged
+  }
+  RunRecord r;
+  std::string error;
+  EXPECT_FALSE(LoadRunRecord(File("none.rec"), r, error));
+  EXPECT_EQ(error, File("none.rec") + ": cannot open the file");
+}
+
+}  // namespace
+}  // namespace platform
