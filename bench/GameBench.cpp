@@ -1,26 +1,101 @@
-// The game as the headless run plays it: the boot builds Scene.json, the player loop runs frames of
-// 1/60 s (0 or 1 physics tick each at 0.02 s, so the figure is per frame averaged over both kinds),
-// and a level load as the level sequence does it.
+// The game as the headless run plays it: the boot builds Scene.json and the player loop runs frames
+// of 1/60 s (0 or 1 physics tick each at 0.02 s, so the figures are per frame averaged over both
+// kinds), wired as bamboo-duel wires it: the autoplay bot's input, the null renderer, the loopback
+// audio device, the asset database and the network updates.
+//
+// BM_HeadlessFrame measures frames of duels in progress: when a level ends, the clock stops until
+// the next level's duel is well under way (the frame in which a fighter falls is left out of the
+// counters, which `ending_frames` counts). Its counters split each frame's heap allocations (made
+// by the main thread) and time into the physics step (PhysicsWorld::Simulate: Bullet and the
+// collision handlers it calls) and everything else, and the rest by the loop's output and
+// end-of-frame steps. To find an allocation, BAMBOO_ALLOC_TRACE=N prints the call stacks of the
+// first N of the measured frames outside the physics step, BAMBOO_ALLOC_TRACE_PHYSICS=N inside it.
+//
+// BM_LevelLoad times a level change as the level sequence makes it: from the start of the frame
+// that loads the next level to the end of that level's first frame with a physics tick.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "Main.h"
+#include "bench/AllocCounter.h"
+#include "platform/app/HeadlessDriver.h"
 #include "platform/app/Options.h"
 #include "platform/app/PlayerLoop.h"
 #include "platform/app/Run.h"
 #include "platform/assets/AssetDatabase.h"
+#include "platform/audio/AudioDevice.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
+#include "platform/net/Network.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/prefs/Preferences.h"
+#include "platform/render/null/NullRenderBackend.h"
 #include "platform/scene/Scene.h"
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
+// Allocations and time of one part of the frame, gathered while `g_counting` is set.
+struct Meter {
+  long long allocations = 0;
+  Clock::duration time{};
+  long long calls = 0;
+};
+
+bool g_counting = false;
+Meter g_physics;
+int g_physicsTraceLeft = 0;
+
+// Measures `fn` into `meter` while counting; the physics step's share is taken out, so the meter
+// of a part that contains the step holds that part alone.
+template <class Fn>
+void Measure(Meter& meter, Fn&& fn) {
+  if (!g_counting) {
+    fn();
+    return;
+  }
+  const Meter physicsBefore = g_physics;
+  const long long allocations = ThreadAllocationCount();
+  const Clock::time_point start = Clock::now();
+  fn();
+  meter.time += (Clock::now() - start) - (g_physics.time - physicsBefore.time);
+  meter.allocations +=
+      (ThreadAllocationCount() - allocations) - (g_physics.allocations - physicsBefore.allocations);
+  ++meter.calls;
+}
+
+}  // namespace
+
+// The linker routes the game's calls of PhysicsWorld::Simulate(float) here (-Wl,--wrap in
+// bench/game.cmake), so the physics step is measured where Main calls it, inside the physics tick,
+// without the game knowing.
+extern "C" void __real__ZN8platform12PhysicsWorld8SimulateEf(platform::PhysicsWorld* world, float dt);
+extern "C" void __wrap__ZN8platform12PhysicsWorld8SimulateEf(platform::PhysicsWorld* world, float dt) {
+  if (!g_counting) return __real__ZN8platform12PhysicsWorld8SimulateEf(world, dt);
+  const int outsideTrace = TraceAllocations(g_physicsTraceLeft);
+  const long long allocations = ThreadAllocationCount();
+  const Clock::time_point start = Clock::now();
+  __real__ZN8platform12PhysicsWorld8SimulateEf(world, dt);
+  g_physics.time += Clock::now() - start;
+  g_physics.allocations += ThreadAllocationCount() - allocations;
+  ++g_physics.calls;
+  g_physicsTraceLeft = TraceAllocations(outsideTrace);
+}
+
+namespace {
+
 using namespace platform;
+
+struct Parts {
+  Meter frame, render, audio, assets, network;
+};
 
 struct Game {
   Options options;
@@ -28,6 +103,10 @@ struct Game {
   PlayerLoop loop{scene};
   RunReport report;
   RunContext context{options, scene, loop, report};
+  std::unique_ptr<AudioDevice> audio;
+  NullRenderBackend backend;
+  std::unique_ptr<HeadlessDriver> driver;
+  Parts parts;
   Main* main = nullptr;
 
   Game() {
@@ -41,18 +120,64 @@ struct Game {
     Preferences::Open(dir);
     Preferences::DeleteAll();
     AssetDatabase::SetRoot(BAMBOO_ASSET_ROOT);
-    TimeControl::Reset();
     Random::InitState(1);
     options.headless = true;
     options.autoplay = true;
     options.seed = 1;
     options.hasSeed = true;
-    loop.AddEndOfFrameStep([] { AssetDatabase::Update(); });
+    audio = AudioDevice::OpenLoopback();
+    TimeControl::Reset();
+    // bamboo-duel's steps, in its order, each measured on its own.
+    loop.AddOutputStep([this] { Measure(parts.render, [this] { backend.Render(scene); }); });
+    if (audio) loop.AddOutputStep([this, step = audio->OutputStep()] { Measure(parts.audio, step); });
+    loop.AddEndOfFrameStep([this] { Measure(parts.assets, [] { AssetDatabase::Update(); }); });
+    loop.AddEndOfFrameStep([this] { Measure(parts.network, [] { Network::Update(); }); });
+    driver = std::make_unique<HeadlessDriver>(loop);
     std::string error;
     if (!GameBoot()(context, error)) return;
     main = scene.FindObjectOfType<Main>();
   }
+
+  // One frame as the headless driver runs it; `parts.frame` gets the whole of it.
+  void Frame() { Measure(parts.frame, [this] { driver->Run(1); }); }
+
+  bool InDuel() const {
+    const Level* level = main->CurrentLevel();
+    return level && !level->End();
+  }
+  // Untimed: plays on until a level's duel is `frames` frames in.
+  void SkipToDuel(int frames) {
+    for (int i = 0; i < frames || !InDuel(); ++i) {
+      if (!InDuel()) i = 0;
+      Frame();
+    }
+  }
 };
+
+void Report(benchmark::State& state, const Parts& p, long long frames) {
+  const auto perFrame = [frames](long long n) { return static_cast<double>(n) / static_cast<double>(frames); };
+  const auto microseconds = [frames](Clock::duration d) {
+    return std::chrono::duration<double, std::micro>(d).count() / static_cast<double>(frames);
+  };
+  // The frame's meter already has the physics step taken out.
+  state.counters["allocs_per_frame"] = perFrame(p.frame.allocations + g_physics.allocations);
+  state.counters["allocs_outside_physics"] = perFrame(p.frame.allocations);
+  state.counters["allocs_physics"] = perFrame(g_physics.allocations);
+  state.counters["allocs_render"] = perFrame(p.render.allocations);
+  state.counters["allocs_audio"] = perFrame(p.audio.allocations);
+  state.counters["allocs_assets"] = perFrame(p.assets.allocations);
+  state.counters["allocs_network"] = perFrame(p.network.allocations);
+  // The rest: time, input (the bot's strokes, the event system), the physics-tick hooks without
+  // the step (fighters' control, Main, Level), frame, routine and late hooks (cameras, sound,
+  // volumes, analytics), destroys.
+  state.counters["allocs_scene"] = perFrame(p.frame.allocations - p.render.allocations - p.audio.allocations -
+                                            p.assets.allocations - p.network.allocations);
+  state.counters["us_outside_physics"] = microseconds(p.frame.time);
+  state.counters["us_physics"] = microseconds(g_physics.time);
+  state.counters["us_render"] = microseconds(p.render.time);
+  state.counters["us_audio"] = microseconds(p.audio.time);
+  state.counters["ticks_per_frame"] = perFrame(g_physics.calls);
+}
 
 void BM_HeadlessFrame(benchmark::State& state) {
   Game game;
@@ -60,9 +185,37 @@ void BM_HeadlessFrame(benchmark::State& state) {
     state.SkipWithError("the game did not boot");
     return;
   }
-  for (int i = 0; i < 120; ++i) game.loop.Frame(1.0 / 60);  // into the duel, past the opening
-  for (auto _ : state) game.loop.Frame(1.0 / 60);
-  state.SetLabel(game.main->CurrentLevel() ? "duel in progress" : "between levels");
+  game.SkipToDuel(300);  // past the opening and the first strokes
+  g_physics = {};
+  int traceLeft = AllocationTraceRequest();
+  g_physicsTraceLeft = AllocationTraceRequest("BAMBOO_ALLOC_TRACE_PHYSICS");
+  long long frames = 0, ending = 0, ticks = 0;
+  for (auto _ : state) {
+    if (!game.InDuel()) {
+      state.PauseTiming();
+      game.SkipToDuel(120);
+      state.ResumeTiming();
+    }
+    const Parts parts = game.parts;
+    const Meter physics = g_physics;
+    g_counting = true;
+    TraceAllocations(traceLeft);
+    game.Frame();
+    traceLeft = TraceAllocations(0);
+    g_counting = false;
+    if (!game.InDuel()) {  // a fighter fell: the level's end, not its play
+      game.parts = parts;
+      g_physics = physics;
+      ++ending;
+      continue;
+    }
+    ++frames;
+    ticks += game.loop.PhysicsTicksLastFrame();
+  }
+  if (ticks > 0 && g_physics.calls == 0) state.SkipWithError("the physics step was not measured (see --wrap)");
+  if (frames > 0) Report(state, game.parts, frames);
+  state.counters["ending_frames"] = static_cast<double>(ending);
+  g_physics = {};
 }
 BENCHMARK(BM_HeadlessFrame)->Unit(benchmark::kMicrosecond);
 
@@ -72,25 +225,30 @@ void BM_LevelLoad(benchmark::State& state) {
     state.SkipWithError("the game did not boot");
     return;
   }
-  game.loop.Frame(1.0 / 60);  // start-up and the first level: templates cached as in play
-  const LevelTable& table = *game.main->LevelTable();
-  int index = 0;
+  game.SkipToDuel(1);
   for (auto _ : state) {
-    Level* level = table.Load(index % table.LevelCount(), game.main->transform());
-    if (!level) {
-      state.SkipWithError("a level did not load");
-      break;
+    // Untimed: the current level is cleared and the sequence waits out the overlay, up to the
+    // frame that loads the next level.
+    Level* ended = game.main->CurrentLevel();
+    ended->ForceClear();
+    Clock::duration loading{};
+    for (;;) {
+      const Clock::time_point start = Clock::now();
+      game.Frame();
+      loading = Clock::now() - start;
+      if (game.main->CurrentLevel() != ended && game.InDuel()) break;
     }
-    level->ManualStart(game.main);
-    state.PauseTiming();
-    level->object().SetActive(false);
-    game.scene.Destroy(level->object());
-    game.scene.EndOfFrame();
-    ++index;
-    state.ResumeTiming();
+    // Timed too: the next frames up to the new level's first physics tick (a tick in the loading
+    // frame itself came before the load, for the level that ended).
+    do {
+      const Clock::time_point start = Clock::now();
+      game.Frame();
+      loading += Clock::now() - start;
+    } while (game.loop.PhysicsTicksLastFrame() == 0);
+    state.SetIterationTime(std::chrono::duration<double>(loading).count());
   }
 }
-BENCHMARK(BM_LevelLoad)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevelLoad)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 
 }  // namespace
 
