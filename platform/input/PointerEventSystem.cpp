@@ -1,6 +1,7 @@
 #include "platform/input/PointerEventSystem.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <exception>
 #include <type_traits>
@@ -53,16 +54,27 @@ SceneObject* FindHandlerObject(SceneObject* start) {
 }
 
 // Every active, enabled Handler on `o`, gathered first so a handler that adds or disables
-// components cannot disturb the walk.
+// components cannot disturb the walk. An object has a few handlers: they are gathered on the
+// stack, and only an object with more than kInline of them takes a list from the heap.
 template <class Handler, class Fn>
 void Deliver(SceneObject& o, Fn fn) {
-  std::vector<Handler*> handlers;
+  constexpr size_t kInline = 8;
+  std::array<Handler*, kInline> inline_{};
+  std::vector<Handler*> more;
+  size_t count = 0;
   for (int i = 0; i < o.ComponentCount(); ++i) {
     Component& c = o.ComponentAt(i);
     if (!c.IsActiveAndEnabled()) continue;
-    if (auto* h = dynamic_cast<Handler*>(&c)) handlers.push_back(h);
+    auto* h = dynamic_cast<Handler*>(&c);
+    if (!h) continue;
+    if (count < kInline) inline_[count] = h;
+    else more.push_back(h);
+    ++count;
   }
-  for (Handler* h : handlers) Guarded([&] { fn(*h); });
+  for (size_t i = 0; i < count; ++i) {
+    Handler* h = i < kInline ? inline_[i] : more[i - kInline];
+    Guarded([&] { fn(*h); });
+  }
 }
 
 }  // namespace
@@ -126,7 +138,14 @@ void PointerEventSystem::RaycastAll(const PointerEventData& eventData, std::vect
   }
   --passDepth_;
   if (passDepth_ == 0) std::erase(casters_, nullptr);
-  std::stable_sort(hits.begin(), hits.end(), Compare);
+  // A stable insertion sort: a pass holds a handful of hits, and std::stable_sort would take a
+  // buffer from the heap every frame.
+  for (size_t i = 1; i < hits.size(); ++i) {
+    RayCastHit hit = std::move(hits[i]);
+    size_t j = i;
+    for (; j > 0 && Compare(hit, hits[j - 1]); --j) hits[j] = std::move(hits[j - 1]);
+    hits[j] = std::move(hit);
+  }
 }
 
 void PointerEventSystem::Trace(PointerEventData& data) {

@@ -18,19 +18,19 @@ bool IsUnder(const SceneObject* o, const SceneObject& root) {
 void UIRayCaster::Raycast(const PointerEventData& eventData, std::vector<RayCastHit>& hits) {
   // Creation order is draw order: the index is the image's depth.
   int depth = 0;
-  for (ui::Image* image : scene().FindObjectsOfType<ui::Image>()) {
+  scene().ForEachObjectOfType<ui::Image>([&](ui::Image& image) {
     ++depth;
-    if (!image->raycastTarget || !image->Enabled() || !IsUnder(&image->object(), object())) continue;
-    if (!image->Rect().Contains(eventData.position)) continue;
+    if (!image.raycastTarget || !image.Enabled() || !IsUnder(&image.object(), object())) return;
+    if (!image.Rect().Contains(eventData.position)) return;
     RayCastHit h;
-    h.object = &image->object();
+    h.object = &image.object();
     h.rayCaster = this;
     h.distance = 0;
     h.index = static_cast<float>(hits.size());
     h.depth = depth;
     h.screenPosition = eventData.position;
     hits.push_back(h);
-  }
+  });
 }
 
 void UIRayCaster::VisitFields(FieldVisitor& v) { v("sortingOrder", sortingOrder); }

@@ -10,9 +10,11 @@
 namespace platform {
 
 Camera* Camera::Main(const Scene& scene) {
-  for (Camera* c : scene.FindObjectsOfType<Camera>())
-    if (c->isMain && c->Enabled()) return c;
-  return nullptr;
+  Camera* main = nullptr;
+  scene.ForEachObjectOfType<Camera>([&main](Camera& c) {
+    if (!main && c.isMain && c.Enabled()) main = &c;
+  });
+  return main;
 }
 
 float Camera::Aspect() {

@@ -19,8 +19,9 @@ const VolumeProfile* PostProcessVolume::ActiveProfile() const { return instance_
 
 PostProcessVolume* PostProcessVolume::Current(const Scene& scene) {
   PostProcessVolume* best = nullptr;
-  for (PostProcessVolume* v : scene.FindObjectsOfType<PostProcessVolume>())
-    if (v->Enabled() && (!best || v->priority > best->priority)) best = v;
+  scene.ForEachObjectOfType<PostProcessVolume>([&best](PostProcessVolume& v) {
+    if (v.Enabled() && (!best || v.priority > best->priority)) best = &v;
+  });
   return best;
 }
 

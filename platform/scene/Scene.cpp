@@ -262,7 +262,9 @@ void Scene::DestroyComponentNow(Component& c) {
 }
 
 void Scene::DestroyNow(SceneObject& object) {
-  std::vector<SceneObject*> subtree;
+  // The kept list's storage, taken for the call (a hook may destroy more in a nested call).
+  std::vector<SceneObject*> subtree = std::move(subtreeScratch_);
+  subtree.clear();
   CollectSubtree(object, subtree);
   // All hooks first, so an OnDestroy still sees its neighbours whole; then free. Index loops: a
   // hook may add components (they come pending, without hooks).
@@ -283,6 +285,8 @@ void Scene::DestroyNow(SceneObject& object) {
   CollectSubtree(object, subtree);
   for (SceneObject* o : subtree)
     for (auto& c : o->components_) ForgetComponent(*c);
+  subtree.clear();
+  subtreeScratch_ = std::move(subtree);
   auto& list = object.parent_ ? object.parent_->children_ : roots_;
   for (auto it = list.begin(); it != list.end(); ++it)
     if (it->get() == &object) {
@@ -306,15 +310,16 @@ void Scene::DiscardImmediate(SceneObject& object) {
 
 void Scene::EndOfFrame() {
   // OnDestroy may destroy more: run until nothing is pending.
+  // The lists swap with kept ones, so neither gives up its storage and a destroy allocates nothing.
   while (!destroyObjects_.empty() || !destroyComponents_.empty()) {
-    auto components = std::move(destroyComponents_);
-    destroyComponents_.clear();
-    for (auto& p : components)
+    destroyingComponents_.swap(destroyComponents_);
+    for (auto& p : destroyingComponents_)
       if (p.life->alive) DestroyComponentNow(*p.component);
-    auto objects = std::move(destroyObjects_);
-    destroyObjects_.clear();
-    for (auto& p : objects)
+    destroyingComponents_.clear();
+    destroyingObjects_.swap(destroyObjects_);
+    for (auto& p : destroyingObjects_)
       if (p.life->alive) DestroyNow(*p.object);
+    destroyingObjects_.clear();
   }
   if (componentsDirty_) {
     std::erase(components_, nullptr);

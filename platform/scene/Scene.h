@@ -56,6 +56,15 @@ class Scene {
     return out;
   }
 
+  // The same components as FindObjectsOfType, handed to `fn` one by one without building a list
+  // (per-frame scans). `fn` must not create or destroy components.
+  template <class T, class Fn>
+  void ForEachObjectOfType(Fn&& fn) const {
+    for (Component* c : components_)
+      if (c && c->object().ActiveInHierarchy())
+        if (auto* t = dynamic_cast<T*>(c)) fn(*t);
+  }
+
   template <class T>
   T& Extension() {
     const size_t id = ExtensionId<T>();
@@ -134,6 +143,9 @@ class Scene {
   std::vector<RoutineSlot> routines_;
   std::vector<PendingObject> destroyObjects_;
   std::vector<PendingComponent> destroyComponents_;
+  std::vector<PendingObject> destroyingObjects_;        // the batch EndOfFrame is destroying
+  std::vector<PendingComponent> destroyingComponents_;
+  std::vector<SceneObject*> subtreeScratch_;             // storage for DestroyNow's walk
   int routinesRunning_ = 0;  // nesting depth of routine steps; slots are compacted only at 0
   std::vector<std::unique_ptr<SceneExtension>> extensions_;
   bool componentsDirty_ = false;

@@ -13,17 +13,17 @@ namespace platform {
 void NullRenderBackend::Render(Scene& scene) {
   RenderStats s;
   s.hasCamera = Camera::Main(scene) != nullptr;
-  for (MeshRenderer* r : scene.FindObjectsOfType<MeshRenderer>()) {
-    if (!r->Enabled() || !r->GetMaterial()) continue;
-    const MeshFilter* f = r->Filter();
-    if (!f || !f->GetMesh() || f->GetMesh()->Triangles().empty()) continue;
+  scene.ForEachObjectOfType<MeshRenderer>([&s](const MeshRenderer& r) {
+    if (!r.Enabled() || !r.GetMaterial()) return;
+    const MeshFilter* f = r.Filter();
+    if (!f || !f->GetMesh() || f->GetMesh()->Triangles().empty()) return;
     ++s.renderers;
     s.triangles += static_cast<int>(f->GetMesh()->Triangles().size() / 3);
-  }
-  for (ui::Image* i : scene.FindObjectsOfType<ui::Image>())
-    if (i->Enabled()) ++s.images;
-  for (ParticleEffect* p : scene.FindObjectsOfType<ParticleEffect>())
-    if (p->Enabled()) s.particles += static_cast<int>(p->Particles().size());
+  });
+  scene.ForEachObjectOfType<ui::Image>([&s](const ui::Image& i) { s.images += i.Enabled() ? 1 : 0; });
+  scene.ForEachObjectOfType<ParticleEffect>([&s](const ParticleEffect& p) {
+    if (p.Enabled()) s.particles += static_cast<int>(p.Particles().size());
+  });
   if (const PostProcessVolume* v = PostProcessVolume::Current(scene))
     if (const VolumeProfile* profile = v->ActiveProfile())
       if (const auto* ca = profile->TryGet<ColorAdjustments>(); ca && ca->active && ca->saturation.overrideState)
