@@ -36,8 +36,7 @@ void AlphaChangerByCamera::ManualUpdate() {
   VirtualCamera* active = _manager->GetActiveCamera();
   if (!active || !_renderer) return;  // nothing to measure from, or nothing to write to
   const float d = platform::Vector3::Distance(active->transform().Position(), transform().Position());
-  platform::MaterialPropertyBlock block;
-  _renderer->GetPropertyBlock(block);
-  block.SetFloat(Alpha(), ValueAt(d));
-  _renderer->SetPropertyBlock(block);
+  _renderer->GetPropertyBlock(_block);
+  _block.SetFloat(Alpha(), ValueAt(d));
+  _renderer->SetPropertyBlock(_block);
 }

@@ -34,4 +34,6 @@ class AlphaChangerByCamera : public platform::Component {
  private:
   platform::Ref<VirtualCameraManager> _manager;
   platform::Ref<platform::Renderer> _renderer;
+  // Reused every frame: copying in and out of a kept block reuses its storage.
+  platform::MaterialPropertyBlock _block;
 };

@@ -179,8 +179,21 @@ void Ragdoll::OnTakeDamage(float amount, Vector3 point, Vector3 normal) {
   if (!(amount > 10.0f)) return;
   hitSoundPlayer->Play();
   if (!hitEffectPrefab) return;
-  platform::SceneObject* effect =
-      platform::Instantiate(*hitEffectPrefab, point, Quaternion::LookRotation(normal, Vector3::Up()), transform());
+  const Quaternion rotation = Quaternion::LookRotation(normal, Vector3::Up());
+  // An effect whose burst has died out is played again where this hit landed; one is made only
+  // while all the others are still showing, so the duel soon makes none.
+  for (const auto& kept : _hitEffects) {
+    if (!kept || kept->IsAlive()) continue;
+    kept->transform().SetPositionAndRotation(point, rotation);
+    kept->startColor = _skinColor;
+    kept->Emit();
+    return;
+  }
+  platform::SceneObject* effect = platform::Instantiate(*hitEffectPrefab, point, rotation, transform());
   if (!effect) return;
-  if (auto* particles = effect->GetComponent<platform::ParticleEffect>()) particles->startColor = _skinColor;
+  if (auto* particles = effect->GetComponent<platform::ParticleEffect>()) {
+    particles->startColor = _skinColor;
+    particles->removeWhenDone = false;  // kept for the next hits
+    _hitEffects.emplace_back(particles);
+  }
 }

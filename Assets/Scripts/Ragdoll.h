@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <vector>
 
 #include "HyperCasual/Scripts/SoundPlayer.h"
 #include "PidPosition.h"
@@ -11,7 +12,9 @@
 #include "platform/core/Color.h"
 #include "platform/core/Vector2.h"
 #include "platform/core/Vector3.h"
+#include "platform/render/ParticleEffect.h"
 #include "platform/scene/Component.h"
+#include "platform/scene/Ref.h"
 #include "platform/scene/Transform.h"
 
 class Katana;
@@ -105,7 +108,9 @@ class Ragdoll : public platform::Component {
   // Group "Sound".
   platform::Ref<Morup::HyperCasual::SoundPlayer> hitSoundPlayer;  // required
   // Group "Effect".
-  std::shared_ptr<platform::Template> hitEffectPrefab;  // optional; a ParticleEffect at its root
+  // Optional; a ParticleEffect at its root. Instances are children of the ragdoll and are kept:
+  // a hit replays one whose burst is over, and instantiates only when none is.
+  std::shared_ptr<platform::Template> hitEffectPrefab;
 
  private:
   void DriveArm(TwoBoneIK* ik, RagdollPart& upper, PidRotation& upperPid, RagdollPart& lower,
@@ -125,4 +130,5 @@ class Ragdoll : public platform::Component {
   bool _isPointerDown = false;
   platform::Vector2 _lastPointer{0, 0};
   platform::Color _skinColor{1, 1, 1, 1};
+  std::vector<platform::Ref<platform::ParticleEffect>> _hitEffects;
 };

@@ -85,9 +85,9 @@ void RagdollPart::TakeDamage(Vector3 point, Vector3 force, Vector3 normal) {
       Color::RGBToHSV(_skinColor, h, s, v);
       s *= ratio;
       v *= 0.8f * ratio + 0.2f;
-      platform::MaterialPropertyBlock block;
-      block.SetColor(ColorID(), Color::HSVToRGB(h, s, v));
-      _meshRenderer->SetPropertyBlock(block);
+      _block.Clear();
+      _block.SetColor(ColorID(), Color::HSVToRGB(h, s, v));
+      _meshRenderer->SetPropertyBlock(_block);
     }
   }
   _owner->OnTakeDamage(damage, point, normal);
@@ -97,12 +97,11 @@ void RagdollPart::OnAttach(platform::FixedJoint* joint) { _attachJoint = joint; 
 
 void RagdollPart::OnDead() {
   if (_meshRenderer) {
-    platform::MaterialPropertyBlock block;
-    _meshRenderer->GetPropertyBlock(block);
-    const Color color = block.GetColor(ColorID());
+    _meshRenderer->GetPropertyBlock(_block);
+    const Color color = _block.GetColor(ColorID());
     _meshRenderer->SetMaterial(_ragdollSetting.DeadMaterial());
-    block.SetColor(ColorID(), color);
-    _meshRenderer->SetPropertyBlock(block);
+    _block.SetColor(ColorID(), color);
+    _meshRenderer->SetPropertyBlock(_block);
   }
   if (_attachJoint) _attachJoint->breakForce = 0;
 }

@@ -78,4 +78,6 @@ class RagdollPart : public platform::Component {
   float _currentHp = 0;
   platform::Ref<platform::FixedJoint> _attachJoint;
   platform::Color _skinColor{1, 1, 1, 1};
+  // Reused for every hit: copying in and out of a kept block reuses its storage.
+  platform::MaterialPropertyBlock _block;
 };

@@ -57,7 +57,8 @@ void AutoplayBot::PlanStroke(double now) {
   const float low = std::clamp(head.y - h * (0.25f + 0.1f * unit(random_)), 1.0f, h - 1);
   const float high = std::clamp(head.y + h * (0.05f + 0.1f * unit(random_)), 1.0f, h - 1);
   const int upSteps = 6 + static_cast<int>(unit(random_) * 6), downSteps = 4 + static_cast<int>(unit(random_) * 4);
-  std::vector<Vector2> points;
+  std::vector<Vector2>& points = points_;
+  points.clear();
   const Vector2 a{std::clamp(head.x + side, 1.0f, w - 1), low};
   const Vector2 b{std::clamp(head.x + side * 0.3f, 1.0f, w - 1), high};
   const Vector2 c{std::clamp(head.x - side, 1.0f, w - 1), low};

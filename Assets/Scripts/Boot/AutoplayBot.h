@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <random>
+#include <vector>
 
 #include "Main.h"
 #include "platform/input/ScriptedPointerSource.h"
@@ -39,6 +40,7 @@ class AutoplayBot : public platform::Component {
   double busyUntil_ = 0;
   const Level* watched_ = nullptr;  // identity only: the level the bot last saw
   int strokes_ = 0;
+  std::vector<platform::Vector2> points_;  // the stroke being planned, kept for its storage
 };
 
 }  // namespace boot

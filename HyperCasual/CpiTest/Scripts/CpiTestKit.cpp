@@ -181,6 +181,8 @@ void CpiTestKit::FrameTick() {
 void CpiTestKit::SendEventToServer(const std::string& userId, const std::string& key,
                                    const std::optional<std::string>& parameterJson) {
   if (!isCpiTest) return;
+  const auto& settings = platform::Network::Settings();
+  if (settings.analyticsHost.empty()) return;  // warned once at start-up
   EventBody body;
   body.userId = userId;
   body.applicationName = platform::AppIdentity::ProductName();
@@ -188,8 +190,6 @@ void CpiTestKit::SendEventToServer(const std::string& userId, const std::string&
   body.eventName = key;
   body.parameters = parameterJson;
 
-  const auto& settings = platform::Network::Settings();
-  if (settings.analyticsHost.empty()) return;  // warned once at start-up
   platform::HttpRequest request;
   request.url = EventServerUrl();
   request.method = "POST";
