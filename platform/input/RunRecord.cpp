@@ -58,7 +58,7 @@ class Reader {
     const std::string range =
         "expected " + (what ? std::string(what) : "an integer " + std::to_string(lo) + ".." + std::to_string(hi));
     auto it = object.find(key);
-    if (it == object.end()) return Fail(where, "missing; " + range);
+    if (it == object.end()) return Fail(where, range);
     if (it->is_number_unsigned()) {
       const uint64_t u = it->get<uint64_t>();
       if (u > static_cast<uint64_t>(hi)) return Fail(where, range);
@@ -76,24 +76,28 @@ class Reader {
     out = static_cast<int>(v);
     return true;
   }
+  // A missing member and one of the wrong kind read the same: "<at>/<key>: expected <what>".
+  bool Expected(const std::string& at, const std::string& key, const char* what) {
+    return Fail(at + "/" + PointerToken(key), std::string("expected ") + what);
+  }
   bool String(const Json& object, const std::string& at, const std::string& key, std::string& out) {
     auto it = object.find(key);
-    if (it == object.end() || !it->is_string()) return Fail(at + "/" + PointerToken(key), "expected a string");
+    if (it == object.end() || !it->is_string()) return Expected(at, key, "a string");
     out = it->get<std::string>();
     return true;
   }
-  // A finite number that stays finite as a float when `asFloat`.
+  // A finite number, within the float range when `asFloat` (so the cast to float is defined).
   bool Number(const Json& object, const std::string& at, const std::string& key, bool asFloat, double& out) {
     auto it = object.find(key);
-    if (it == object.end() || !it->is_number()) return Fail(at + "/" + PointerToken(key), "expected a finite number");
+    if (it == object.end() || !it->is_number()) return Expected(at, key, "a finite number");
     out = it->get<double>();
-    const bool finite = asFloat ? std::isfinite(static_cast<float>(out)) : std::isfinite(out);
-    return finite ? true : Fail(at + "/" + PointerToken(key), "expected a finite number");
+    const bool finite = std::isfinite(out) && (!asFloat || std::fabs(out) <= std::numeric_limits<float>::max());
+    return finite ? true : Expected(at, key, "a finite number");
   }
   const Json* Object(const Json& object, const std::string& at, const std::string& key) {
     auto it = object.find(key);
     if (it == object.end() || !it->is_object()) {
-      Fail(at + "/" + PointerToken(key), "expected an object");
+      Expected(at, key, "an object");
       return nullptr;
     }
     return &*it;

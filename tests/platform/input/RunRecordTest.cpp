@@ -126,7 +126,7 @@ TEST_F(RecordFile, MalformedRecordsAreRefusedNamingTheFieldAndTheReason) {
       {with("/seed", "4294967296"), ": /seed: expected an integer 0..4294967295"},
       {with("/seed", "1.5"), ": /seed: expected an integer"},
       {with("/levels", "-1"), ": /levels: expected an integer 0.."},
-      {with("/frames", "null"), ": /frames: missing; expected an integer"},
+      {with("/frames", "null"), ": /frames: expected an integer"},
       {with("/screen", "[540, 960]"), ": /screen: expected an object"},
       {with("/screen/height", "70000"), ": /screen/height: expected an integer 1..65535"},
       {with("/screen/refreshRate", "null"), ": /screen/refreshRate: expected an object"},
@@ -135,6 +135,7 @@ TEST_F(RecordFile, MalformedRecordsAreRefusedNamingTheFieldAndTheReason) {
       {with("/preferences/a~1b~0c", "2147483648"), ": /preferences/a~1b~0c: expected an integer"},
       {with("/pointerEvents/1/id", "18446744073709551615"), ": /pointerEvents/1/id: expected a 32-bit integer"},
       {with("/pointerEvents/0/x", "1e39"), ": /pointerEvents/0/x: expected a finite number"},
+      {with("/pointerEvents/0/y", "null"), ": /pointerEvents/0/y: expected a finite number"},
       {with("/pointerEvents/2/phase", "\"tap\""), ": /pointerEvents/2/phase: expected \"down\""},
       {with("/pointerEvents/1/t", "0.25"), ": /pointerEvents/1/t: events must be in time order"},
   };
