@@ -93,9 +93,15 @@ struct Transfer {
   std::string origin;  // "https://host:port": requests with the same one are kept in order
   Clock::time_point queuedUntil;  // given up unsent if still waiting then (totalTimeout after Send)
 
-  ~Transfer() {
+  ~Transfer() { ReleaseHandle(); }
+
+  // Done on the worker once the answer is in: a handle's cleanup (its connection and TLS state)
+  // costs up to milliseconds, which the thread that runs the handlers must not pay.
+  void ReleaseHandle() {
     if (headers) curl_slist_free_all(headers);
     if (easy) curl_easy_cleanup(easy);
+    headers = nullptr;
+    easy = nullptr;
   }
 };
 
@@ -285,6 +291,7 @@ struct HttpClient::Impl {
         CURLcode code = msg->data.result;
         curl_multi_remove_handle(multi, msg->easy_handle);
         Complete(*done, code);
+        done->ReleaseHandle();
         for (auto it = running.begin(); it != running.end(); ++it) {
           if (it->get() != done) continue;
           std::lock_guard lock(mutex);
