@@ -39,7 +39,7 @@ using testing_net::TlsTestServer;
 
 enum Mode { kNoEndpoint, kAnswering, kHang, kSlow, kReset, kHttp500, kOtherName, kSelfSigned };
 
-// The failure lines still go through the log's writes; only where they land changes, so the
+// The log's lines (one per failed event) are still written; only where they land changes, so the
 // benchmark's output stays readable.
 struct QuietStderr {
   int saved = dup(STDERR_FILENO);
@@ -55,6 +55,7 @@ struct QuietStderr {
 };
 
 void BM_AnalyticsFrame(benchmark::State& state) {
+  QuietStderr quiet;
   const auto mode = static_cast<Mode>(state.range(0));
   const Certificate certificate = mode == kOtherName    ? Certificate::OtherName
                                   : mode == kSelfSigned ? Certificate::SelfSigned
@@ -100,7 +101,6 @@ void BM_AnalyticsFrame(benchmark::State& state) {
     // Start-up (first open: the saved record is written and flushed) is not what is measured.
     for (int i = 0; i < 30; ++i) loop.Frame(1.0 / 60.0);
 
-    QuietStderr quiet;
     int frame = 0;
     for (auto _ : state) {
       const int atStart = client.InFlight();

@@ -57,11 +57,10 @@ struct Authorities {
     char* folder = nullptr;
     curl_easy_getinfo(easy, CURLINFO_CAINFO, &bundle);  // this curl build's defaults
     curl_easy_getinfo(easy, CURLINFO_CAPATH, &folder);
-    bool ok = true;
-    if (!bundle && !folder) ok = X509_STORE_set_default_paths(store) == 1;
+    if (!bundle && !folder && X509_STORE_set_default_paths(store) != 1)
+      error = Failure("the system authorities", "(OpenSSL's default paths)");
     if (bundle && X509_STORE_load_file(store, bundle) != 1) error = Failure("the system authorities' file", bundle);
     if (folder && X509_STORE_load_path(store, folder) != 1) error = Failure("the system authorities' folder", folder);
-    if (!ok) error = Failure("the system authorities", "default paths");
     if (error.empty() && !extraFile.empty() && X509_STORE_load_file(store, extraFile.c_str()) != 1)
       error = Failure("the extra authority file", extraFile);
     // As curl sets up its own store: an authority in the files may be an intermediate.
