@@ -9,7 +9,7 @@
 #include "platform/core/Log.h"
 
 void LevelTable::VisitFields(platform::FieldVisitor& v) {
-  v("levelNames", levelNames);
+  v.AssetNames("levelNames", levelNames);
   v("cameraSetting", cameraSetting);
   v("playerRagdollPrefab", playerRagdollPrefab);
   v("playerRagdollSetting", playerRagdollSetting);

@@ -7,7 +7,7 @@
 namespace Morup::HyperCasual {
 
 void SoundPlayer::VisitFields(platform::FieldVisitor& v) {
-  v("clipNames", clipNames);
+  v.AssetNames("clipNames", clipNames);
   v("volumeMin", volumeMin);
   v("volumeMax", volumeMax);
   v("pitchMin", pitchMin);

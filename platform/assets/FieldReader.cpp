@@ -167,6 +167,17 @@ void FieldReader::Value(const char* name, std::string& v) {
   v = j->get<std::string>();
 }
 
+void FieldReader::AssetName(const char* name, std::string& v) {
+  std::string ptr;
+  const Json* j = Field(name, ptr);
+  if (!j) return;
+  if (!j->is_string()) return Fail(ptr, "expected a string");
+  std::string value = j->get<std::string>();
+  if (std::string why = CheckAssetPath(value); !why.empty())
+    return Fail(ptr, "asset name \"" + PrintablePath(value) + "\" refused: " + why);
+  v = std::move(value);
+}
+
 void FieldReader::Value(const char* name, Vector2& v) {
   std::string ptr;
   const Json* j = Field(name, ptr);

@@ -50,6 +50,7 @@ class FieldReader : public FieldVisitor {
   void Value(const char* name, Vector3& v) override;
   void Value(const char* name, Quaternion& v) override;
   void Value(const char* name, Color& v) override;
+  void AssetName(const char* name, std::string& v) override;
   void ObjectReference(const char* name, const char* typeName, ObjectSlot slot, const SceneObject* current) override;
   void AssetReference(const char* name, const char* typeName, AssetSlot slot) override;
   bool BeginRecord(const char* name) override;

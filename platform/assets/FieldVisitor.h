@@ -72,6 +72,18 @@ class FieldVisitor {
     Visit(*this, name, value);
   }
 
+  // Strings naming assets that are looked up later under some folder ("Levels/" + a level name,
+  // the sound root + a clip name). Loading refuses a name that could lead out of the asset root
+  // (CheckAssetPath: "..", absolute, empty segments), naming the field; other visitors see strings.
+  virtual void AssetName(const char* name, std::string& v) { Value(name, v); }
+  void AssetNames(const char* name, std::vector<std::string>& names) {
+    size_t count = names.size();
+    if (!BeginArray(name, count)) return;
+    names.resize(count);
+    for (size_t i = 0; i < count; ++i) AssetName(std::to_string(i).c_str(), names[i]);
+    EndArray();
+  }
+
  private:
   template <class T>
   static constexpr bool kPlain = std::is_same_v<T, bool> || std::is_same_v<T, int> || std::is_same_v<T, float> ||

@@ -3,13 +3,18 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
+#include "HyperCasual/Scripts/SoundManager.h"
 #include "Main.h"
 #include "platform/app/Options.h"
 #include "platform/app/PlayerLoop.h"
 #include "platform/app/Run.h"
 #include "platform/assets/AssetDatabase.h"
+#include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/input/KeyEvents.h"
 #include "platform/prefs/Preferences.h"
@@ -67,7 +72,10 @@ TEST_F(BootTest, TheWindowedBootMapsTheDebugKeyToForceClear) {
   EXPECT_TRUE(level->End());
   EXPECT_TRUE(level->Cleared());
   for (int i = 0; i < 10; ++i) loop.Frame(1.0 / 60);
+  EXPECT_EQ(report.cleared, 0);  // a clear counts once its new index is stored, after the wait
+  for (int i = 0; i < 60 * Main::ClearedWaitSeconds; ++i) loop.Frame(1.0 / 60);
   EXPECT_EQ(report.cleared, 1);  // the run report saw the clear
+  EXPECT_EQ(Preferences::GetInt(Main::LevelIndexKey), 1);
 }
 
 TEST_F(BootTest, AnUnloadableTableOrLevelIsABootError) {
@@ -83,6 +91,94 @@ TEST_F(BootTest, AnUnloadableTableOrLevelIsABootError) {
   EXPECT_FALSE(Boot());
   EXPECT_NE(error.find("LevelTable.json: /levelNames/1: "), std::string::npos) << error;
   EXPECT_NE(error.find("Levels/Gone"), std::string::npos) << error;
+}
+
+// Names that would lead out of the asset root are refused with the file, the field and the reason:
+// in the data (level names, sound clip names) when it is read, so the run does not start; asked for
+// by the code (a clip played by name) when it is loaded, logged, and the level plays on in silence.
+TEST_F(BootTest, NamesLeavingTheAssetRootAreRefused) {
+  const std::string shippedTable = [] {
+    std::ifstream in(fs::path(BAMBOO_ASSET_ROOT) / "LevelTable.json");
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }();
+  // Real files where the names lead, so only the refusal can stop them.
+  const std::string outside = (dir / "outside").string();
+  fs::create_directories(dir / "outside");
+  for (const fs::path& where : {dir / "outside", dir}) {
+    std::ofstream(where / "x.json") << R"({"name": "Outside", "components": [{"type": "Level"}]})";
+    fs::copy_file(fs::path(BAMBOO_ASSET_ROOT) / "Sounds" / "LevelClear.wav", where / "x.wav",
+                  fs::copy_options::overwrite_existing);
+  }
+  struct Case {
+    const char* what;
+    std::string levelName;  // second in the table
+    std::string dataClip;   // the clip of a sound player added to Level0 (empty: none)
+    std::string codeClip;   // a clip the code plays once the level runs (empty: none)
+    std::string logged;     // the error line expected
+  };
+  const std::string clipField = "Levels/Level0.json: /children/5/components/0/clipNames/0: ";
+  const Case cases[] = {
+      {"level name with ..", "../../x", "", "",
+       "LevelTable.json: /levelNames/1: asset name \"../../x\" refused: escapes the asset root"},
+      {"absolute level name", outside + "/x", "", "",
+       "LevelTable.json: /levelNames/1: asset name \"" + outside + "/x\" refused: absolute path"},
+      {"clip name in the data with ..", "Level1", "../../x", "",
+       clipField + "asset name \"../../x\" refused: escapes the asset root"},
+      {"absolute clip name in the data", "Level1", outside + "/x", "",
+       clipField + "asset name \"" + outside + "/x\" refused: absolute path"},
+      {"clip name from the code with ..", "Level1", "", "../x",
+       "asset path \"Sounds/../x\" refused: escapes the asset root"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path assets = dir / "assets";
+    fs::remove_all(assets);
+    fs::create_directories(assets / "Levels");
+    for (const char* link : {"Prefabs", "Materials", "Sounds", "UI", "Volumes", "Scene.json"})
+      fs::create_symlink(fs::path(BAMBOO_ASSET_ROOT) / link, assets / link);
+    for (const char* link : {"Level1.json", "Materials"})
+      fs::create_symlink(fs::path(BAMBOO_ASSET_ROOT) / "Levels" / link, assets / "Levels" / link);
+    nlohmann::ordered_json table = nlohmann::ordered_json::parse(shippedTable);
+    table["levelNames"] = {"Level0", c.levelName};
+    std::ofstream(assets / "LevelTable.json") << table.dump(1);
+    std::ifstream levelIn(fs::path(BAMBOO_ASSET_ROOT) / "Levels" / "Level0.json");
+    nlohmann::ordered_json level = nlohmann::ordered_json::parse(levelIn);
+    if (!c.dataClip.empty()) {
+      ASSERT_EQ(level["children"].size(), 5u);  // the probe becomes /children/5
+      level["children"].push_back(
+          {{"name", "Probe"}, {"components", {{{"type", "SoundPlayer"}, {"clipNames", {c.dataClip}}}}}});
+    }
+    std::ofstream(assets / "Levels" / "Level0.json") << level.dump(1);
+    AssetDatabase::SetRoot(assets);
+    Scene runScene;
+    PlayerLoop runLoop{runScene};
+    runLoop.AddEndOfFrameStep([] { AssetDatabase::Update(); });
+    RunReport runReport;
+    RunContext runContext{options, runScene, runLoop, runReport};
+    error.clear();
+    LogCapture log;
+    const bool booted = GameBoot()(runContext, error);
+    if (c.codeClip.empty()) {
+      EXPECT_FALSE(booted);
+      EXPECT_FALSE(error.empty());
+      EXPECT_EQ(log.CountContaining(LogLevel::Error, c.logged) + (error.find(c.logged) != std::string::npos), 1)
+          << error;
+      EXPECT_EQ(runScene.FindObjectOfType<Level>(), nullptr);  // nothing started
+      continue;
+    }
+    ASSERT_TRUE(booted) << error;
+    Main* main = runScene.FindObjectOfType<Main>();
+    ASSERT_NE(main, nullptr);
+    runLoop.Frame(1.0 / 60);
+    ASSERT_NE(Morup::SoundManager::Instance(), nullptr);
+    Morup::SoundManager::Instance()->PlaySe(c.codeClip, 0, false, true, 1, 0, false);
+    for (int i = 0; i < 30; ++i) runLoop.Frame(1.0 / 60);
+    EXPECT_EQ(log.Count(LogLevel::Error, c.logged), 1);
+    EXPECT_EQ(log.Count(LogLevel::Exception, "can't load asset name=" + c.codeClip), 1);
+    ASSERT_NE(main->CurrentLevel(), nullptr);
+    EXPECT_FALSE(main->CurrentLevel()->End());
+    EXPECT_TRUE(main->LevelSequenceRunning());
+  }
 }
 
 TEST_F(BootTest, AMissingSceneIsABootErrorNamingTheFile) {

@@ -73,6 +73,7 @@ struct TestLink : Component {
   std::vector<Ref<Transform>> points;
   std::shared_ptr<Template> prefab;
   std::shared_ptr<TestTable> table;
+  std::vector<std::string> sounds;  // names looked up later under some folder
   bool targetSetAtCreate = false;
   void VisitFields(FieldVisitor& v) override {
     v("target", target);
@@ -80,6 +81,7 @@ struct TestLink : Component {
     v("points", points);
     v("prefab", prefab);
     v("table", table);
+    v.AssetNames("sounds", sounds);
   }
   void OnCreate() override {
     targetSetAtCreate = static_cast<bool>(target);

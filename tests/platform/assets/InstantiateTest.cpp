@@ -24,7 +24,8 @@ const char* kFighter = R"({
     {"type": "TestHealth", "hp": 55.5, "lives": -2, "armored": true, "label": "ronin", "size": [3, 4],
      "offset": [0.5, 0, -1], "tilt": {"x": 0, "y": 0, "z": 0.7071068, "w": 0.7071068}, "tint": [0.1, 0.2, 0.3],
      "setting": {"gain": 4}, "weights": [1, 2.5]},
-    {"type": "TestLink", "target": "@", "anchor": "@Body/Arm", "points": ["@", "@Body"], "prefab": "asset:Prefabs/Katana"}
+    {"type": "TestLink", "target": "@", "anchor": "@Body/Arm", "points": ["@", "@Body"], "prefab": "asset:Prefabs/Katana",
+     "sounds": ["Hit", "Sub/Hit2"]}
   ],
   "children": [
     {"name": "Body", "transform": {"position": [0, 1, 0]}, "children": [
@@ -96,6 +97,7 @@ TEST_F(InstantiateTest, FieldsReferencesAndAssetsAreSetBeforeTheHooksRun) {
   EXPECT_EQ(health->lives, -2);
   EXPECT_TRUE(health->armored);
   EXPECT_EQ(health->label, "ronin");
+  EXPECT_EQ(link->sounds, (std::vector<std::string>{"Hit", "Sub/Hit2"}));
   EXPECT_FLOAT_EQ(health->size.y, 4);
   ExpectNear(health->offset, {0.5f, 0, -1});
   ExpectSameRotation(health->tilt, Quaternion::Euler(0, 0, 90));
