@@ -37,6 +37,11 @@ size_t Scene::NextExtensionId() {
   return next++;
 }
 
+size_t Scene::NextTypeListId() {
+  static std::atomic<size_t> next{0};
+  return next++;
+}
+
 SceneObject& Scene::CreateObject(std::string name, Transform* parent) {
   auto obj = std::make_unique<SceneObject>(*this, std::move(name));
   SceneObject& ref = *obj;
@@ -51,7 +56,10 @@ SceneObject& Scene::CreateObject(std::string name, Transform* parent) {
   return ref;
 }
 
-void Scene::Register(Component& c) { components_.push_back(&c); }
+void Scene::Register(Component& c) {
+  components_.push_back(&c);
+  ++componentGeneration_;
+}
 
 void Scene::Activate(Component& c) {
   if (c.destroyPending_) return;
@@ -243,6 +251,7 @@ void Scene::ForgetComponent(Component& c) {
     if (p == &c) {
       p = nullptr;
       componentsDirty_ = true;
+      ++componentGeneration_;
       break;
     }
 }

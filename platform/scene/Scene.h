@@ -1,7 +1,9 @@
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/scene/Component.h"
@@ -39,30 +41,27 @@ class Scene {
   SceneObject& Root(int index) const { return *roots_[static_cast<size_t>(index)]; }
 
   // Whole-scene look-ups: components on active objects, in creation order. Like every look-up,
-  // they still see an object whose destruction is pending until the end of the frame.
+  // they still see an object whose destruction is pending until the end of the frame. Each type's
+  // components are listed once and the list is kept until a component is added or destroyed, so a
+  // look-up repeated every frame neither allocates nor tests the type of every component.
   template <class T>
   T* FindObjectOfType() const {
-    for (Component* c : components_)
-      if (c && c->object().ActiveInHierarchy())
-        if (auto* t = dynamic_cast<T*>(c)) return t;
+    for (const auto& [c, t] : ComponentsOfType<T>())
+      if (c->object().ActiveInHierarchy()) return t;
     return nullptr;
   }
   template <class T>
   std::vector<T*> FindObjectsOfType() const {
     std::vector<T*> out;
-    for (Component* c : components_)
-      if (c && c->object().ActiveInHierarchy())
-        if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+    ForEachObjectOfType<T>([&out](T& t) { out.push_back(&t); });
     return out;
   }
-
   // The same components as FindObjectsOfType, handed to `fn` one by one without building a list
   // (per-frame scans). `fn` must not create or destroy components.
   template <class T, class Fn>
   void ForEachObjectOfType(Fn&& fn) const {
-    for (Component* c : components_)
-      if (c && c->object().ActiveInHierarchy())
-        if (auto* t = dynamic_cast<T*>(c)) fn(*t);
+    for (const auto& [c, t] : ComponentsOfType<T>())
+      if (c->object().ActiveInHierarchy()) fn(*t);
   }
 
   template <class T>
@@ -94,6 +93,32 @@ class Scene {
   friend class Transform;
 
   static size_t NextExtensionId();
+  static size_t NextTypeListId();
+
+  // Every component (on any object) that is a T, in creation order, with its T pointer; rebuilt
+  // when the component set has changed since it was made.
+  struct TypeListBase {
+    virtual ~TypeListBase() = default;
+    uint64_t generation = 0;
+  };
+  template <class T>
+  struct TypeList : TypeListBase {
+    std::vector<std::pair<Component*, T*>> items;
+  };
+  template <class T>
+  const std::vector<std::pair<Component*, T*>>& ComponentsOfType() const {
+    static const size_t id = NextTypeListId();
+    if (typeLists_.size() <= id) typeLists_.resize(id + 1);
+    if (!typeLists_[id]) typeLists_[id] = std::make_unique<TypeList<T>>();
+    auto& list = static_cast<TypeList<T>&>(*typeLists_[id]);
+    if (list.generation != componentGeneration_) {
+      list.items.clear();
+      for (Component* c : components_)
+        if (auto* t = dynamic_cast<T*>(c)) list.items.emplace_back(c, t);
+      list.generation = componentGeneration_;
+    }
+    return list.items;
+  }
   // One id per extension type, shared by Extension<T> and FindExtension<T>.
   template <class T>
   static size_t ExtensionId() {
@@ -148,6 +173,8 @@ class Scene {
   std::vector<SceneObject*> subtreeScratch_;             // storage for DestroyNow's walk
   int routinesRunning_ = 0;  // nesting depth of routine steps; slots are compacted only at 0
   std::vector<std::unique_ptr<SceneExtension>> extensions_;
+  mutable std::vector<std::unique_ptr<TypeListBase>> typeLists_;  // by NextTypeListId
+  uint64_t componentGeneration_ = 1;  // bumped whenever a component is added or forgotten
   bool componentsDirty_ = false;
 };
 
