@@ -92,9 +92,14 @@ void VirtualCameraManager::RemoveMember(VirtualCamera* camera) {
 }
 
 void VirtualCameraManager::SortMembers() {
-  // Stable, so equal priorities keep the order they were found in.
-  std::stable_sort(_cameras.begin(), _cameras.end(), [](const auto& a, const auto& b) {
-    const int pa = a ? a->Priority() : INT32_MIN, pb = b ? b->Priority() : INT32_MIN;
-    return pb < pa;
-  });
+  // Stable, so equal priorities keep the order they were found in: an insertion sort, which for a
+  // handful of cameras needs no buffer from the heap (std::stable_sort takes one every call).
+  const auto priority = [](const platform::Ref<VirtualCamera>& c) { return c ? c->Priority() : INT32_MIN; };
+  for (size_t i = 1; i < _cameras.size(); ++i) {
+    platform::Ref<VirtualCamera> camera = std::move(_cameras[i]);
+    const int p = priority(camera);
+    size_t j = i;
+    for (; j > 0 && priority(_cameras[j - 1]) < p; --j) _cameras[j] = std::move(_cameras[j - 1]);
+    _cameras[j] = std::move(camera);
+  }
 }

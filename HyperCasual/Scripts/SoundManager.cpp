@@ -137,7 +137,7 @@ int32_t SoundManager::PlaySeIfLouder(const std::string& name, float volume, floa
   std::string stoppedName = candidate >= 0 ? seChannels[static_cast<size_t>(candidate)]->ClipName() : std::string();
   if (candidate >= 0) seChannels[static_cast<size_t>(candidate)]->StopImmediately();
   const int32_t result = PlaySe(name, volume, false, false, pitch, 0, useNativeAudio);
-  if (!stoppedName.empty() && stoppedName != name) {
+  if (!stoppedName.empty() && stoppedName != name && platform::Log::Enabled(platform::LogLevel::Info)) {
     platform::Log::Info(" Play Overrite " + name + " " + std::to_string(candidate) + " -> " + std::to_string(result) +
                         " " + FormatNumber(volume) + " stopped=" + stoppedName);
   }

@@ -55,6 +55,16 @@ void Log::Exception(const std::exception& e) {
   t_loggingException = false;
 }
 
+bool Log::Enabled(LogLevel level) {
+  switch (level) {
+    case LogLevel::Info: return Logger()->should_log(spdlog::level::info);
+    case LogLevel::Warning: return Logger()->should_log(spdlog::level::warn);
+    case LogLevel::Error:
+    case LogLevel::Exception: return Logger()->should_log(spdlog::level::err);
+  }
+  return true;
+}
+
 bool Log::SetLevel(std::string_view level) {
   if (level == "info") Logger()->set_level(spdlog::level::info);
   else if (level == "warning") Logger()->set_level(spdlog::level::warn);

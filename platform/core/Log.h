@@ -19,6 +19,10 @@ class Log {
   static void Exception(const std::exception& e);
   // "info", "warning", "error" or "off": the least severe level that is printed.
   static bool SetLevel(std::string_view level);
+  // Whether a line at `level` would be logged. A message built from parts on a frequent path
+  // asks first, so that below the active level it is never formatted:
+  //   if (Log::Enabled(LogLevel::Info)) Log::Info("played " + name);
+  static bool Enabled(LogLevel level);
 };
 
 struct LogEntry {
