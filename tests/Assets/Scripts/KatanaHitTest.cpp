@@ -102,6 +102,35 @@ TEST(RagdollHitReaction, AboveTenDamageSpawnsTheEffectInTheSkinColour) {
   EXPECT_EQ(effect.object().Parent(), &enemy.object());
 }
 
+// An effect whose burst is over is played again at the next hit; one still showing is left to
+// finish and a second one is made beside it.
+TEST(RagdollHitReaction, AFinishedEffectIsReplayedAndAShowingOneIsLeftAlone) {
+  DuelWorld duel;
+  ASSERT_TRUE(duel.ready);
+  Ragdoll& enemy = *duel.enemyRagdoll;
+  const int before = Effects(enemy);
+  enemy.OnTakeDamage(20.0f, {0, 1.4f, 1.2f}, {0, 0, -1});
+  duel.Tick();  // the effect starts: its burst is out
+  ASSERT_EQ(Effects(enemy), before + 1);
+  platform::ParticleEffect& first = *enemy.object().GetComponentsInChildren<platform::ParticleEffect>().back();
+  ASSERT_FALSE(first.Particles().empty());
+
+  enemy.OnTakeDamage(20.0f, {0.1f, 1.5f, 1.1f}, {0, 0, -1});  // the first still showing
+  duel.Tick();
+  ASSERT_EQ(Effects(enemy), before + 2);
+
+  for (auto* e : enemy.object().GetComponentsInChildren<platform::ParticleEffect>()) e->Simulate(10.0f);
+  ASSERT_TRUE(first.Particles().empty());
+  duel.Tick();  // nothing is destroyed once its burst is over
+  ASSERT_EQ(Effects(enemy), before + 2);
+  enemy.OnTakeDamage(20.0f, {0.2f, 1.3f, 1.0f}, {0, 1, 0});
+  EXPECT_EQ(Effects(enemy), before + 2);
+  EXPECT_EQ(first.Particles().size(), static_cast<size_t>(first.burstCount));
+  EXPECT_EQ(first.transform().Position(), (Vector3{0.2f, 1.3f, 1.0f}));
+  EXPECT_NEAR(Vector3::Dot(first.transform().Forward(), {0, 1, 0}), 1.0f, 1e-5f);
+  EXPECT_EQ(first.Particles().front().color.r, duel.enemy->skinColor.r);
+}
+
 TEST(KatanaHit, ClashSoundOnlyAboveOneMetrePerSecondBetweenDifferentFighters) {
   struct Case {
     float closing;

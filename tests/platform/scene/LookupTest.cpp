@@ -116,3 +116,25 @@ TEST_F(LookupTest, FindFollowsSlashSeparatedPaths) {
   EXPECT_EQ(root->Find("a/nothing"), nullptr);
   EXPECT_EQ(root->Find("a2"), nullptr);  // not a direct child
 }
+
+// The kept per-type lists follow every change of the component set: a look-up made before a
+// component is added, or destroyed at the end of a frame, never answers from the old list.
+TEST_F(LookupTest, WholeSceneLookUpsFollowAddedAndDestroyedComponents) {
+  const auto visited = [this] {
+    std::vector<int> ids;
+    scene.ForEachObjectOfType<Marker>([&ids](Marker& m) { ids.push_back(m.id); });
+    return ids;
+  };
+  EXPECT_EQ(visited(), (std::vector<int>{5, 6, 1, 2}));
+  a1->AddComponent<SubMarker>(8);
+  EXPECT_EQ(visited(), (std::vector<int>{5, 6, 1, 2, 8}));
+  EXPECT_EQ(Ids(scene.FindObjectsOfType<Marker>()), (std::vector<int>{5, 6, 1, 2, 8}));
+  scene.Destroy(*b->GetComponent<SubMarker>());
+  scene.Destroy(*a);
+  EXPECT_EQ(visited(), (std::vector<int>{5, 6, 1, 2, 8}));  // pending until the end of the frame
+  scene.EndOfFrame();
+  EXPECT_EQ(visited(), (std::vector<int>{5}));
+  EXPECT_EQ(scene.FindObjectOfType<SubMarker>(), nullptr);
+  c->SetActive(true);  // activation is read at each look-up, not kept
+  EXPECT_EQ(visited(), (std::vector<int>{5, 7}));
+}
