@@ -13,6 +13,7 @@
 //
 // BM_LevelLoad times a level change as the level sequence makes it: from the start of the frame
 // that loads the next level to the end of that level's first frame with a physics tick.
+// BM_BootToFirstTick times a cold start up to the first level's first physics tick.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -249,6 +250,28 @@ void BM_LevelLoad(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_LevelLoad)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
+
+// A cold start as bamboo-duel makes it, with nothing cached: the boot (Scene.json, the audio
+// device) and the frames up to the first level's first physics tick.
+void BM_BootToFirstTick(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    AssetDatabase::Clear();
+    state.ResumeTiming();
+    {
+      Game game;
+      if (!game.main) {
+        state.SkipWithError("the game did not boot");
+        break;
+      }
+      do game.Frame();
+      while (!game.main->CurrentLevel() || game.loop.PhysicsTicksLastFrame() == 0);
+      state.PauseTiming();
+    }
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_BootToFirstTick)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace
 
