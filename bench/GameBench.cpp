@@ -5,7 +5,8 @@
 //
 // BM_HeadlessFrame measures frames of duels in progress: when a level ends, the clock stops until
 // the next level's duel is well under way (the frame in which a fighter falls is left out of the
-// counters, which `ending_frames` counts). Its counters split each frame's heap allocations (made
+// counters, which `ending_frames` counts; `allocating_frames` counts the measured frames that
+// allocated outside the physics step). Its counters split each frame's heap allocations (made
 // by the main thread) and time into the physics step (PhysicsWorld::Simulate: Bullet and the
 // collision handlers it calls) and everything else, and the rest by the loop's output and
 // end-of-frame steps. To find an allocation, BAMBOO_ALLOC_TRACE=N prints the call stacks of the
@@ -190,7 +191,7 @@ void BM_HeadlessFrame(benchmark::State& state) {
   g_physics = {};
   int traceLeft = AllocationTraceRequest();
   g_physicsTraceLeft = AllocationTraceRequest("BAMBOO_ALLOC_TRACE_PHYSICS");
-  long long frames = 0, ending = 0, ticks = 0;
+  long long frames = 0, ending = 0, ticks = 0, allocating = 0;
   for (auto _ : state) {
     if (!game.InDuel()) {
       state.PauseTiming();
@@ -212,10 +213,14 @@ void BM_HeadlessFrame(benchmark::State& state) {
     }
     ++frames;
     ticks += game.loop.PhysicsTicksLastFrame();
+    if (game.parts.frame.allocations != parts.frame.allocations) ++allocating;
   }
   if (ticks > 0 && g_physics.calls == 0) state.SkipWithError("the physics step was not measured (see --wrap)");
   if (frames > 0) Report(state, game.parts, frames);
   state.counters["ending_frames"] = static_cast<double>(ending);
+  // Measured frames that allocated at all outside the physics step (first uses: see the notes).
+  state.counters["allocating_frames"] = static_cast<double>(allocating);
+  state.counters["frames"] = static_cast<double>(frames);
   g_physics = {};
 }
 BENCHMARK(BM_HeadlessFrame)->Unit(benchmark::kMicrosecond);
