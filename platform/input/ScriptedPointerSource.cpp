@@ -24,7 +24,7 @@ void ScriptedPointerSource::AddStroke(int32_t pointerId, double startTime, const
   Add({end, pointerId, PointerPhase::Leave, points.back()});
 }
 
-int ScriptedPointerSource::Feed(double now, PointerTracker& tracker) {
+int ScriptedPointerSource::Feed(double now, PointerTracker& tracker, std::vector<ScriptedPointerEvent>* played) {
   int n = 0;
   // A hair of tolerance so an event stamped on a frame boundary lands in that frame.
   while (next_ < events_.size() && events_[next_].time <= now + 1e-9) {
@@ -35,6 +35,7 @@ int ScriptedPointerSource::Feed(double now, PointerTracker& tracker) {
       case PointerPhase::Up: tracker.Up(e.pointerId, e.position); break;
       case PointerPhase::Leave: tracker.Leave(e.pointerId); break;
     }
+    if (played) played->push_back({now, e.pointerId, e.phase, e.position});
     ++n;
   }
   return n;

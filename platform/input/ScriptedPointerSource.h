@@ -32,8 +32,10 @@ class ScriptedPointerSource {
   // `interval` seconds, up at the last point one interval after it, then gone.
   void AddStroke(int32_t pointerId, double startTime, const std::vector<Vector2>& points, double interval);
 
-  // Sends every event due at `now` (time ≤ now) to `tracker`, in order; returns how many.
-  int Feed(double now, PointerTracker& tracker);
+  // Sends every event due at `now` (time ≤ now) to `tracker`, in order; returns how many. With
+  // `played`, each event sent is also appended to it stamped with `now`: the input as the run
+  // received it, which a replay repeats frame for frame even when an event was added late.
+  int Feed(double now, PointerTracker& tracker, std::vector<ScriptedPointerEvent>* played = nullptr);
 
   bool Finished() const { return next_ >= events_.size(); }
   const std::vector<ScriptedPointerEvent>& Events() const { return events_; }

@@ -53,7 +53,8 @@ constexpr const char* kForceClearKey = "C";
 struct HeadlessInput {
   platform::ScriptedPointerSource source;
   platform::PointerTracker tracker;
-  platform::RunRecord record;  // with --record: how the run starts; the events join it at the end
+  platform::RunRecord record;  // with --record: how the run started and the events as they were played
+  bool recording = false;
   bool recordSaved = false;
 };
 std::unique_ptr<HeadlessInput> g_input;
@@ -93,7 +94,8 @@ bool SetUpHeadlessInput(RunContext& ctx, Main& main, platform::SceneObject& run,
   }
   platform::Scene& scene = ctx.scene;
   ctx.loop.AddInputStep([input, &scene] {
-    input->source.Feed(platform::Time::unscaledTime(), input->tracker);
+    input->source.Feed(platform::Time::unscaledTime(), input->tracker,
+                       input->recording ? &input->record.pointerEvents : nullptr);
     scene.Extension<platform::PointerEventSystem>().Process(input->tracker.TakeFrame());
   });
   if (!o.record.empty()) {
@@ -109,13 +111,13 @@ bool SetUpHeadlessInput(RunContext& ctx, Main& main, platform::SceneObject& run,
     r.screenHeight = platform::Screen::height();
     r.refreshRate = platform::Screen::currentRefreshRate();
     r.preferences[Main::LevelIndexKey] = platform::Preferences::GetInt(Main::LevelIndexKey, 0);
+    input->recording = true;
     const std::string file = o.record;
     const int lastFrame = o.frames;
     ctx.loop.AddEndOfFrameStep([input, file, lastFrame] {
       const bool ending = platform::Application::QuitRequested() || platform::Time::frameCount() == lastFrame;
       if (!ending || input->recordSaved) return;
       input->recordSaved = true;
-      input->record.pointerEvents = input->source.Events();
       std::string why;
       if (!platform::SaveRunRecord(file, input->record, why)) platform::Log::Error(why);
     });

@@ -71,6 +71,32 @@ TEST(ScriptedPointerSource, AStrokeDrivesTheEventSystemThroughThePlayerLoop) {
   TimeControl::Reset();
 }
 
+// The played log holds events as they arrived: an event added after its time had passed arrives a
+// frame late, and fed back from the log it arrives in that same late frame.
+TEST(ScriptedPointerSource, ThePlayedLogRepeatsFrameForFrame) {
+  ScriptedPointerSource live;
+  PointerTracker liveTracker;
+  std::vector<ScriptedPointerEvent> played;
+  live.Add({0.05, 1, PointerPhase::Down, {10, 10}});
+  std::vector<int> liveCounts;
+  for (int frame = 1; frame <= 6; ++frame) {
+    liveCounts.push_back(live.Feed(0.02 * frame, liveTracker, &played));
+    if (frame == 3) live.Add({0.01, 1, PointerPhase::Move, {20, 20}});  // already due
+  }
+  EXPECT_EQ(liveCounts, (std::vector<int>{0, 0, 1, 1, 0, 0}));
+  ASSERT_EQ(played.size(), 2u);
+  EXPECT_EQ(played[0].time, 0.02 * 3);
+  EXPECT_EQ(played[1].time, 0.02 * 4);
+  EXPECT_EQ(played[1].position, Vector2(20, 20));
+
+  ScriptedPointerSource replay;
+  PointerTracker replayTracker;
+  for (const ScriptedPointerEvent& e : played) replay.Add(e);
+  std::vector<int> replayCounts;
+  for (int frame = 1; frame <= 6; ++frame) replayCounts.push_back(replay.Feed(0.02 * frame, replayTracker));
+  EXPECT_EQ(replayCounts, liveCounts);
+}
+
 TEST(ScriptedPointerSource, SavedScriptLoadsBackEqual) {
   TempDir dir;
   ScriptedPointerSource a;
