@@ -66,7 +66,7 @@ void BM_FighterControl(benchmark::State& s) { Run(s, Part::Control); }
 void BM_DuelStep(benchmark::State& s) { Run(s, Part::Step); }
 void BM_ControlAndStep(benchmark::State& s) { Run(s, Part::Both); }
 
-// Each timed control tick also runs an untimed step (~0.5 ms): keep its timed total short.
+// Each timed control tick also runs an untimed step (~0.3 ms): keep its timed total short.
 BENCHMARK(BM_FighterControl)->Unit(benchmark::kMicrosecond)->MinTime(0.05);
 BENCHMARK(BM_DuelStep)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ControlAndStep)->Unit(benchmark::kMicrosecond);

@@ -1,13 +1,15 @@
 // One physics tick of a duel-like scene: two 11-segment ragdolls on 6-DOF joints, each holding a
 // 1 m blade welded to both forearms, on a static ground; heads held up and forearms pushed so the
-// bodies keep moving. Measures PhysicsWorld::Simulate(0.02) at several solver iteration counts,
-// with and without the blade sweep.
+// bodies keep moving. Measures PhysicsWorld::Simulate(0.02) at several solver iteration counts
+// (for everything, or 10 for contacts and more for the joints), with and without the blade sweep,
+// and counts heap allocations per tick in steady play (from the 50th tick of each duel on).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <memory>
 #include <vector>
 
+#include "bench/AllocCounter.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/ConfigurableJoint.h"
@@ -43,8 +45,9 @@ struct Duel {
   PhysicsWorld& world = PhysicsWorld::Of(scene);
   std::vector<RigidBody*> heads, forearms;
 
-  Duel(int iterations, bool sweep) {
+  Duel(int iterations, int jointIterations, bool sweep) {
     world.Settings().solverIterations = iterations;
+    world.Settings().jointIterations = jointIterations;
     SceneObject& ground = scene.CreateObject("ground");
     ground.transform().SetPosition({0, -0.5f, 0});
     ground.AddComponent<BoxCollider>().size = {20, 1, 20};
@@ -105,24 +108,35 @@ struct Duel {
 
 void BM_DuelPhysicsTick(benchmark::State& state) {
   const int iterations = static_cast<int>(state.range(0));
-  const bool sweep = state.range(1) != 0;
-  auto duel = std::make_unique<Duel>(iterations, sweep);
+  const int jointIterations = static_cast<int>(state.range(1));
+  const bool sweep = state.range(2) != 0;
+  auto duel = std::make_unique<Duel>(iterations, jointIterations, sweep);
   int tick = 0;
+  long long allocations = 0, steadyTicks = 0;
   for (auto _ : state) {
     if (tick == 250) {  // start over every 5 s of play, before the bodies have all come to rest
       state.PauseTiming();
-      duel = std::make_unique<Duel>(iterations, sweep);
+      duel = std::make_unique<Duel>(iterations, jointIterations, sweep);
       tick = 0;
       state.ResumeTiming();
     }
+    const bool steady = tick >= 50;
+    const long long before = AllocationCount();
     duel->Tick(tick++);
+    if (steady) {
+      allocations += AllocationCount() - before;
+      ++steadyTicks;
+    }
   }
   state.counters["bodies"] = 24;
+  state.counters["allocs_per_tick"] = steadyTicks ? static_cast<double>(allocations) / static_cast<double>(steadyTicks) : 0;
 }
 
 BENCHMARK(BM_DuelPhysicsTick)
-    ->ArgNames({"iterations", "sweep"})
-    ->ArgsProduct({{10, 20, 50}, {0, 1}})
+    ->ArgNames({"iterations", "jointIterations", "sweep"})
+    ->ArgsProduct({{10, 20, 50}, {0}, {0, 1}})
+    ->Args({10, 50, 0})
+    ->Args({10, 50, 1})
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -87,7 +87,9 @@ void PhysicsWorld::Simulate(float dt) {
   m.RefreshTopology();
   const btVector3 gravity = ToBt(settings_.gravity);
   m.world->setGravity(gravity);
-  m.world->getSolverInfo().m_numIterations = std::max(1, settings_.solverIterations);
+  btContactSolverInfo& info = m.world->getSolverInfo();
+  info.m_numIterations = std::max(1, settings_.solverIterations);
+  const int jointIterations = settings_.jointIterations > info.m_numIterations ? settings_.jointIterations : -1;
   for (RigidBody* b : m.bodies) {
     if (!b->IsBuilt()) continue;
     ApplyBodySettings(*b, gravity);
@@ -106,6 +108,7 @@ void PhysicsWorld::Simulate(float dt) {
     }
     js->constraint->setBreakingImpulseThreshold(std::isfinite(j->breakForce) ? j->breakForce * h : SIMD_INFINITY);
     j->ApplySettings(*js);
+    js->constraint->setOverrideNumSolverIterations(jointIterations);
   }
 
   for (int s = 0; s < subSteps; ++s) {
@@ -130,12 +133,16 @@ void PhysicsWorld::Simulate(float dt) {
   }
 
   // Write back, parents before children, so a child's world pose is set under its parent's new one.
-  std::vector<RigidBody*> order;
-  for (RigidBody* b : m.bodies)
-    if (b->IsBuilt() && !b->isKinematic) order.push_back(b);
-  std::stable_sort(order.begin(), order.end(),
-                   [](RigidBody* a, RigidBody* b) { return a->State()->depth < b->State()->depth; });
-  for (RigidBody* b : order) {
+  // (depth, registration index) keeps equal depths in registration order without stable_sort's buffer.
+  std::vector<Impl::WriteBack>& order = m.writeBack;
+  order.clear();
+  for (size_t i = 0; i < m.bodies.size(); ++i)
+    if (RigidBody* b = m.bodies[i]; b->IsBuilt() && !b->isKinematic) order.push_back({b->State()->depth, i, b});
+  std::sort(order.begin(), order.end(), [](const Impl::WriteBack& a, const Impl::WriteBack& b) {
+    return a.depth != b.depth ? a.depth < b.depth : a.index < b.index;
+  });
+  for (const Impl::WriteBack& w : order) {
+    RigidBody* b = w.body;
     BodyState& st = *b->State();
     st.force = st.torque = btVector3(0, 0, 0);
     btTransform pivot = st.PivotToWorld();

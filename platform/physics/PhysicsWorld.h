@@ -12,6 +12,9 @@ struct PhysicsSettings {
   int solverIterations = 10;      // constraint solver iterations per internal step; usually 10..50
   int subSteps = 1;               // internal steps per Simulate(dt), each of dt / subSteps
   float sweepSpacing = 0.04f;     // m between the rays of a swept body's sweep (see RigidBody)
+  // Iterations for joints only, when above solverIterations (contacts stop at solverIterations):
+  // a stiff closed chain of joints converges without paying for the contacts. 0: solverIterations.
+  int jointIterations = 0;
 };
 
 // The scene's rigid-body world (Bullet, single precision). y is up; metres, kilograms, seconds.

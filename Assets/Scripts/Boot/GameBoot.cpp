@@ -11,6 +11,7 @@
 #include "Boot/AutoplayBot.h"
 #include "Boot/RegisterFlow.h"
 #include "Boot/RunRecorder.h"
+#include "DuelPhysics.h"
 #include "HyperCasual/CpiTest/Scripts/RegisterAnalytics.h"
 #include "HyperCasual/Scripts/SoundComponents.h"
 #include "Main.h"
@@ -40,11 +41,7 @@ namespace {
 
 using platform::RunContext;
 
-// Physics of a duel: 50 solver iterations keep the katana weld stiff, two sub-steps per 0.02 s
-// tick keep a fast blade from passing through a segment between steps.
-constexpr float kFixedStep = 0.02f;
-constexpr int kSolverIterations = 50;
-constexpr int kSubSteps = 2;
+constexpr float kFixedStep = 0.02f;  // s per physics tick; the duel's world settings are DuelPhysics.h's
 
 // The debugging key that clears the level being played (windowed runs; listed in --help).
 constexpr const char* kForceClearKey = "C";
@@ -128,9 +125,7 @@ bool SetUpHeadlessInput(RunContext& ctx, Main& main, platform::SceneObject& run,
 bool BootGame(RunContext& ctx, std::string& error) {
   ctx.report.scene = "game";
   platform::Time::SetFixedDeltaTime(kFixedStep);
-  platform::PhysicsSettings& physics = platform::PhysicsWorld::Of(ctx.scene).Settings();
-  physics.solverIterations = kSolverIterations;
-  physics.subSteps = kSubSteps;
+  platform::PhysicsWorld::Of(ctx.scene).Settings() = DuelPhysicsSettings();
 
   std::string reason;
   auto asset = platform::AssetDatabase::Load(std::type_index(typeid(platform::Template)), "Scene", &reason);

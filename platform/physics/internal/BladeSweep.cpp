@@ -18,19 +18,12 @@ using namespace physics_internal;
 
 namespace {
 
-struct Hit {
-  const btCollisionObject* object;
-  int childIndex;
-  btScalar fraction;
-  btVector3 point;
-  btVector3 normal;
-};
-
 // Every object a ray crosses, except the swept body and bodies jointed to it.
 class SweepRay : public btCollisionWorld::RayResultCallback {
  public:
-  SweepRay(const btCollisionObject& self, const btVector3& from, const btVector3& to)
-      : self_(self), from_(from), to_(to) {}
+  SweepRay(const btCollisionObject& self, const btVector3& from, const btVector3& to, btScalar start, btScalar span,
+           std::vector<SweepHit>& hits)
+      : hits_(hits), self_(self), from_(from), to_(to), start_(start), span_(span) {}
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     auto* other = static_cast<const btCollisionObject*>(proxy->m_clientObject);
     if (other == &self_ || !self_.checkCollideWithOverride(other)) return false;
@@ -40,15 +33,30 @@ class SweepRay : public btCollisionWorld::RayResultCallback {
     btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
                                      : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
     int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-    hits.push_back({r.m_collisionObject, child, r.m_hitFraction, from_.lerp(to_, r.m_hitFraction), n.normalized()});
+    hits_.push_back({r.m_collisionObject, child, start_ + span_ * r.m_hitFraction, from_.lerp(to_, r.m_hitFraction),
+                     n.normalized()});
     return m_closestHitFraction;  // stays 1: keep every object crossed
   }
-  std::vector<Hit> hits;
 
  private:
+  std::vector<SweepHit>& hits_;
   const btCollisionObject& self_;
   btVector3 from_, to_;
+  btScalar start_, span_;  // this ray's share of the whole step's sweep
 };
+
+// Pieces the step's turn is cut into so that a straight ray from piece to piece strays from the
+// true arc by at most `tolerance` at `radius` from the centre of mass.
+int ArcPieces(const btTransform& from, const btTransform& to, btScalar radius, btScalar tolerance) {
+  const btScalar angle = (to.getRotation() * from.getRotation().inverse()).getAngleShortestPath();
+  if (radius <= tolerance || angle <= btScalar(1e-4)) return 1;
+  const btScalar maxAngle = 2 * std::acos(1 - tolerance / radius);
+  return std::clamp(static_cast<int>(std::ceil(angle / maxAngle)), 1, 16);
+}
+
+btTransform Between(const btTransform& from, const btTransform& to, btScalar t) {
+  return btTransform(from.getRotation().slerp(to.getRotation(), t), from.getOrigin().lerp(to.getOrigin(), t));
+}
 
 }  // namespace
 
@@ -67,43 +75,52 @@ void PhysicsWorld::Impl::SweepBodies() {
       const int axis = extent.maxAxis();
       const btVector3 middle = (lo + hi) * btScalar(0.5);
       const int samples = std::max(2, static_cast<int>(std::ceil(extent[axis] / spacing)) + 1);
-      // Per other collider, the earliest crossing over all rays of this collider.
-      std::vector<std::pair<Collider*, Hit>> first;  // in ray order, so reports come in a fixed order
-      for (int k = 0; k < samples; ++k) {
-        btVector3 local = middle;
-        local[axis] = lo[axis] + extent[axis] * btScalar(k) / btScalar(samples - 1);
-        const btVector3 from = st.previous * (childPose * local);
-        const btVector3 to = now * (childPose * local);
-        if ((to - from).length2() < btScalar(1e-12)) continue;
-        SweepRay ray(*st.body, from, to);
-        world->rayTest(from, to, ray);
-        for (const Hit& h : ray.hits) {
-          auto* link = static_cast<const ObjectLink*>(h.object->getUserPointer());
-          Collider* other = link ? link->ColliderAt(h.childIndex) : nullptr;
-          if (!other) continue;
-          auto it = std::find_if(first.begin(), first.end(), [other](const auto& e) { return e.first == other; });
-          if (it == first.end()) {
-            first.emplace_back(other, h);
-          } else if (h.fraction < it->second.fraction) {
-            it->second = h;
+      // A fast turn is followed along its arc, piece by piece, rather than cut short by one chord.
+      const btScalar radius = std::max((childPose * lo).length(), (childPose * hi).length());
+      const int pieces = ArcPieces(st.previous, now, radius, spacing * btScalar(0.5));
+      // Per other collider, the earliest crossing over all rays of this collider, in ray order so
+      // reports come in a fixed order.
+      firstHits.clear();
+      btTransform pieceFrom = st.previous;
+      for (int piece = 0; piece < pieces; ++piece) {
+        const btTransform pieceTo = piece + 1 == pieces ? now : Between(st.previous, now, btScalar(piece + 1) / btScalar(pieces));
+        for (int k = 0; k < samples; ++k) {
+          btVector3 local = middle;
+          local[axis] = lo[axis] + extent[axis] * btScalar(k) / btScalar(samples - 1);
+          const btVector3 from = pieceFrom * (childPose * local);
+          const btVector3 to = pieceTo * (childPose * local);
+          if ((to - from).length2() < btScalar(1e-12)) continue;
+          rayHits.clear();
+          SweepRay ray(*st.body, from, to, btScalar(piece) / btScalar(pieces), btScalar(1) / btScalar(pieces), rayHits);
+          world->rayTest(from, to, ray);
+          for (const SweepHit& h : rayHits) {
+            auto* link = static_cast<const ObjectLink*>(h.object->getUserPointer());
+            Collider* other = link ? link->ColliderAt(h.childIndex) : nullptr;
+            if (!other) continue;
+            auto it = std::find_if(firstHits.begin(), firstHits.end(), [other](const auto& e) { return e.first == other; });
+            if (it == firstHits.end()) {
+              firstHits.emplace_back(other, h);
+            } else if (h.fraction < it->second.fraction) {
+              it->second = h;
+            }
           }
         }
+        pieceFrom = pieceTo;
       }
       Collider* mine = st.colliders[static_cast<size_t>(c)];
-      for (const auto& [other, h] : first) {
+      for (const auto& [other, h] : firstHits) {
         const PairKey key = mine < other ? PairKey{mine, other} : PairKey{other, mine};
-        auto it = touching.find(key);
-        if (it != touching.end()) {
-          it->second = std::max(it->second, stepIndex + 1);
+        if (long long* last = LastTouch(key)) {
+          *last = std::max(*last, stepIndex + 1);
           continue;
         }
-        touching[key] = stepIndex + 1;  // the next step's contacts continue it rather than begin anew
+        touching.push_back({key, stepIndex + 1});  // the next step's contacts continue it rather than begin anew
         auto* link = static_cast<const ObjectLink*>(h.object->getUserPointer());
         btVector3 vOther = link->body && link->body->State() ? link->body->State()->PreSolveVelocityAt(h.point)
                                                              : btVector3(0, 0, 0);
         btVector3 relative = st.PreSolveVelocityAt(h.point) - vOther;
-        std::vector<ContactPoint> points{{FromBt(h.point), FromBt(h.normal), 0}};
-        QueueContactBegin(reports, st.link, mine, *link, other, points, relative);
+        scanPoints.assign(1, ContactPoint{FromBt(h.point), FromBt(h.normal), 0});
+        QueueContactBegin(reports, st.link, mine, *link, other, scanPoints, relative);
       }
     }
   }

@@ -24,29 +24,27 @@ PairKey KeyOf(const Collider* a, const Collider* b) { return a < b ? PairKey{a, 
 
 }  // namespace
 
-void physics_internal::QueueContactBegin(std::vector<PendingReport>& out, const ObjectLink& la, Collider* ca, const ObjectLink& lb,
-                      Collider* cb, const std::vector<ContactPoint>& pointsForA, const btVector3& relative) {
-  PendingReport ra;
+void physics_internal::QueueContactBegin(ReportQueue& out, const ObjectLink& la, Collider* ca, const ObjectLink& lb,
+                                         Collider* cb, const std::vector<ContactPoint>& pointsForA,
+                                         const btVector3& relative) {
+  PendingReport& ra = out.Add();
   ra.receiverBody = la.body;
   ra.receiverCollider = la.body ? nullptr : ca;
   ra.collision.rigidBody = lb.body;
   ra.collision.collider = cb;
   ra.collision.thisCollider = ca;
-  ra.collision.contacts = pointsForA;
+  ra.collision.contacts.assign(pointsForA.begin(), pointsForA.end());
   ra.collision.relativeVelocity = FromBt(relative);
 
-  PendingReport rb;
+  PendingReport& rb = out.Add();
   rb.receiverBody = lb.body;
   rb.receiverCollider = lb.body ? nullptr : cb;
   rb.collision.rigidBody = la.body;
   rb.collision.collider = ca;
   rb.collision.thisCollider = cb;
-  rb.collision.contacts = pointsForA;
+  rb.collision.contacts.assign(pointsForA.begin(), pointsForA.end());
   for (auto& p : rb.collision.contacts) p.normal = -p.normal;
   rb.collision.relativeVelocity = FromBt(-relative);
-
-  out.push_back(std::move(ra));
-  out.push_back(std::move(rb));
 }
 
 void PhysicsWorld::Impl::ScanContacts() {
@@ -70,8 +68,8 @@ void PhysicsWorld::Impl::ScanContacts() {
       Collider* cb = lb->ColliderAt(pt.m_index1);
       if (!ca || !cb) continue;
       const PairKey key = KeyOf(ca, cb);
-      if (auto it = touching.find(key); it != touching.end()) {
-        if (it->second < stepIndex) it->second = stepIndex;  // still in contact
+      if (long long* last = LastTouch(key)) {
+        if (*last < stepIndex) *last = stepIndex;  // still in contact
         continue;
       }
       // A point of the manifold may still be a few millimetres apart: it begins once the surfaces
@@ -81,9 +79,10 @@ void PhysicsWorld::Impl::ScanContacts() {
       const btVector3& normal = pt.m_normalWorldOnB;  // from b towards a
       const btScalar distance = pt.getDistance();
       if (distance > 0 && distance + relative.dot(normal) * stepDt > 0) continue;
-      touching[key] = stepIndex;
+      touching.push_back({key, stepIndex});
 
-      std::vector<ContactPoint> points;
+      std::vector<ContactPoint>& points = scanPoints;
+      points.clear();
       points.push_back({FromBt(p), FromBt(normal), distance});
       for (int k = 0; k < n; ++k) {
         if (k == j) continue;
@@ -96,13 +95,16 @@ void PhysicsWorld::Impl::ScanContacts() {
     }
   }
   // A pair not seen this step has come apart (a swept hit keeps its pair one step longer).
-  std::erase_if(touching, [this](const auto& e) { return e.second < stepIndex; });
+  std::erase_if(touching, [this](const TouchingPair& e) { return e.lastStep < stepIndex; });
 }
 
 void PhysicsWorld::Impl::Deliver() {
-  auto pending = std::move(reports);
+  // From a second queue, so whatever a handler sets off cannot disturb this loop; both queues keep
+  // their slots for the next steps.
+  std::swap(reports, delivering);
   reports.clear();
-  for (const PendingReport& r : pending) {
+  for (size_t k = 0; k < delivering.size(); ++k) {
+    const PendingReport& r = delivering[k];
     SceneObject* target = r.receiverBody ? &r.receiverBody->object() : r.receiverCollider ? &r.receiverCollider->object() : nullptr;
     if (!target || !target->Life()->alive) continue;
     const int count = target->ComponentCount();
@@ -112,6 +114,7 @@ void PhysicsWorld::Impl::Deliver() {
       Guarded("a collision handler", [&] { handler->OnCollisionBegin(r.collision); });
     }
   }
+  delivering.clear();
 }
 
 }  // namespace platform

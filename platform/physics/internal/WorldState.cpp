@@ -5,6 +5,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Joint.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/physics/internal/BulletMemory.h"
 #include "platform/physics/internal/MassProperties.h"
 #include "platform/physics/internal/ShapeFactory.h"
 #include "platform/scene/SceneObject.h"
@@ -25,12 +26,20 @@ Collider* ObjectLink::ColliderAt(int childIndex) const {
 }  // namespace physics_internal
 
 PhysicsWorld::Impl::Impl(PhysicsWorld& o) : owner(o) {
+  InstallBulletMemory();  // before the first Bullet object
   config = std::make_unique<btDefaultCollisionConfiguration>();
   dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
   broadphase = std::make_unique<btDbvtBroadphase>();
   solver = std::make_unique<btSequentialImpulseConstraintSolver>();
   world = std::make_unique<ReportingWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get());
   world->beforeSolve = [this] { ScanContacts(); };
+  // Room for a duel's worth of contacts and sweep hits, so steps do not grow them.
+  touching.reserve(128);
+  rayHits.reserve(64);
+  firstHits.reserve(32);
+  scanPoints.reserve(8);
+  reports.Reserve(32);
+  delivering.Reserve(32);
 }
 
 PhysicsWorld::Impl::~Impl() {
@@ -44,12 +53,13 @@ void PhysicsWorld::Impl::RemoveStatic(Collider& c) {
   auto& slot = c.StaticSlot();
   if (!slot) return;
   if (slot->object) world->removeCollisionObject(slot->object.get());
-  std::erase_if(touching, [&c](const auto& e) { return e.first.a == &c || e.first.b == &c; });
+  std::erase_if(touching, [&c](const TouchingPair& e) { return e.key.a == &c || e.key.b == &c; });
   slot.reset();
 }
 
 void PhysicsWorld::Impl::Register(RigidBody& b) {
   bodies.push_back(&b);
+  writeBack.reserve(bodies.size());
   topologyDirty = true;
 }
 void PhysicsWorld::Impl::Unregister(RigidBody& b) {
@@ -70,7 +80,7 @@ void PhysicsWorld::Impl::Unregister(Collider& c) {
       colliderSeen.erase(colliderSeen.begin() + static_cast<std::ptrdiff_t>(i));
       break;
     }
-  std::erase_if(touching, [&c](const auto& e) { return e.first.a == &c || e.first.b == &c; });
+  std::erase_if(touching, [&c](const TouchingPair& e) { return e.key.a == &c || e.key.b == &c; });
   topologyDirty = true;
 }
 void PhysicsWorld::Impl::Register(Joint& j) {
@@ -102,7 +112,7 @@ void PhysicsWorld::Impl::RemoveBody(RigidBody& b) {
   DetachJointsOf(b);
   if (st->inWorld) world->removeRigidBody(st->body.get());
   for (const Collider* c : st->colliders)
-    std::erase_if(touching, [c](const auto& e) { return e.first.a == c || e.first.b == c; });
+    std::erase_if(touching, [c](const TouchingPair& e) { return e.key.a == c || e.key.b == c; });
   b.StateSlot().reset();
 }
 

@@ -2,7 +2,7 @@
 // Private to platform/physics: the Bullet objects behind the components.
 #include <functional>
 #include <memory>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/physics/Collision.h"
@@ -107,20 +107,59 @@ struct PendingReport {
   Collision collision;
 };
 
+// Pending reports in slots kept from step to step, so queuing them allocates only beyond the most
+// ever pending at once.
+class ReportQueue {
+ public:
+  PendingReport& Add() {
+    if (size_ == slots_.size()) slots_.emplace_back();
+    PendingReport& r = slots_[size_++];
+    r.collision.contacts.clear();
+    return r;
+  }
+  void Reserve(size_t n) {
+    while (slots_.size() < n) slots_.emplace_back().collision.contacts.reserve(4);
+  }
+  size_t size() const { return size_; }
+  const PendingReport& operator[](size_t i) const { return slots_[i]; }
+  // Empties the queue, letting go of what the reports referred to.
+  void clear() {
+    for (size_t i = 0; i < size_; ++i) {
+      slots_[i].collision.rigidBody = nullptr;
+      slots_[i].collision.collider = nullptr;
+      slots_[i].collision.thisCollider = nullptr;
+    }
+    size_ = 0;
+  }
+
+ private:
+  std::vector<PendingReport> slots_;
+  size_t size_ = 0;
+};
+
 // Queues one report for each side of a contact that just began; the points' normals point from b
 // towards a and `relative` is a's velocity minus b's.
-void QueueContactBegin(std::vector<PendingReport>& out, const ObjectLink& la, Collider* ca, const ObjectLink& lb,
-                       Collider* cb, const std::vector<ContactPoint>& pointsForA, const btVector3& relative);
+void QueueContactBegin(ReportQueue& out, const ObjectLink& la, Collider* ca, const ObjectLink& lb, Collider* cb,
+                       const std::vector<ContactPoint>& pointsForA, const btVector3& relative);
+
+// One ray hit of a swept body: what it crossed, where, and how far along the sweep (0..1).
+struct SweepHit {
+  const btCollisionObject* object;
+  int childIndex;
+  btScalar fraction;
+  btVector3 point;
+  btVector3 normal;
+};
 
 struct PairKey {
   const Collider* a;
   const Collider* b;
   bool operator==(const PairKey&) const = default;
 };
-struct PairKeyHash {
-  size_t operator()(const PairKey& k) const {
-    return std::hash<const void*>()(k.a) * 31u ^ std::hash<const void*>()(k.b);
-  }
+// A collider pair in contact, with the last step it was seen touching.
+struct TouchingPair {
+  PairKey key;
+  long long lastStep;
 };
 
 }  // namespace platform::physics_internal
@@ -145,9 +184,25 @@ struct PhysicsWorld::Impl {
   std::vector<Joint*> joints;
   bool topologyDirty = true;
 
-  // Collider pairs whose contact has begun, with the last step they were seen touching.
-  std::unordered_map<physics_internal::PairKey, long long, physics_internal::PairKeyHash> touching;
-  std::vector<physics_internal::PendingReport> reports;
+  // Collider pairs whose contact has begun (a few dozen: a flat list beats a hash map's nodes).
+  std::vector<physics_internal::TouchingPair> touching;
+  long long* LastTouch(const physics_internal::PairKey& key) {
+    for (auto& t : touching)
+      if (t.key == key) return &t.lastStep;
+    return nullptr;
+  }
+  physics_internal::ReportQueue reports, delivering;
+  // Scratch of the sweep and the contact scan, kept between steps.
+  std::vector<physics_internal::SweepHit> rayHits;
+  std::vector<std::pair<Collider*, physics_internal::SweepHit>> firstHits;
+  std::vector<ContactPoint> scanPoints;
+  // Reused every Simulate: the parent-first write-back order.
+  struct WriteBack {
+    int depth;
+    size_t index;
+    RigidBody* body;
+  };
+  std::vector<WriteBack> writeBack;
   long long stepIndex = 0;
   float stepDt = 0;
   bool simulating = false;

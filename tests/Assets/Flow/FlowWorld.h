@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Boot/RegisterFlow.h"
+#include "DuelPhysics.h"
 #include "HyperCasual/CpiTest/Scripts/RegisterAnalytics.h"
 #include "HyperCasual/CpiTest/Web/Scripts/WebglCpiTestKit.h"
 #include "HyperCasual/Scripts/SoundComponents.h"
@@ -90,9 +91,7 @@ class FlowWorld {
     platform::Screen::Reset();
     platform::Time::SetFixedDeltaTime(0.02f);
     platform::Random::InitState(7);
-    auto& physics = platform::PhysicsWorld::Of(scene).Settings();
-    physics.solverIterations = 50;
-    physics.subSteps = 2;
+    platform::PhysicsWorld::Of(scene).Settings() = DuelPhysicsSettings();
 
     auto sceneTemplate = platform::AssetDatabase::Load<platform::Template>("Scene");
     if (!sceneTemplate) return;

@@ -114,19 +114,20 @@ TEST(MainFlow, ASceneLevelIsUsedOnceWithItsWarning) {
 
 TEST(MainFlow, NoPhysicsStepWhileNoLevelIsActive) {
   FlowWorld w(kThree);
+  const int sub = DuelPhysicsSettings().subSteps;  // internal steps per tick
   w.Frame(3);  // three ticks before the first frame tick has loaded anything
   EXPECT_EQ(w.Steps(), 0);
   w.Frame(2);
-  EXPECT_EQ(w.Steps(), 2 * 2);  // two ticks, two sub-steps each
+  EXPECT_EQ(w.Steps(), 2 * sub);  // two ticks
   platform::Camera& camera = Must(platform::Camera::Main(w.scene));
   w.L().object().SetActive(false);
   camera.transform().SetPosition({9, 9, 9});
   w.Frame(3);
-  EXPECT_EQ(w.Steps(), 2 * 2);
+  EXPECT_EQ(w.Steps(), 2 * sub);
   EXPECT_EQ(camera.transform().Position(), (platform::Vector3{9, 9, 9}));  // camera update skipped too
   w.L().object().SetActive(true);
   w.Frame(1);
-  EXPECT_EQ(w.Steps(), 3 * 2);
+  EXPECT_EQ(w.Steps(), 3 * sub);
   EXPECT_NE(camera.transform().Position(), (platform::Vector3{9, 9, 9}));
 }
 

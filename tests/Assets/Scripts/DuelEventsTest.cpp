@@ -102,7 +102,7 @@ TEST(DuelEvents, SegmentsAtZeroHitPointsComeLooseAndFall) {
 TEST(DuelEvents, WithoutOneArmSolverThatArmIsNotDrivenAndNoKatanaIsAttached) {
   DuelWorld::RegisterAll();
   platform::Scene scene;
-  platform::PhysicsWorld::Of(scene).Settings().solverIterations = 50;
+  platform::PhysicsWorld::Of(scene).Settings() = DuelPhysicsSettings();
   auto fighter = platform::AssetDatabase::Load<platform::Template>("Prefabs/Fighter");
   auto katanaTemplate = platform::AssetDatabase::Load<platform::Template>("Prefabs/Katana");
   ASSERT_TRUE(fighter && katanaTemplate);

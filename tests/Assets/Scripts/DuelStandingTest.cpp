@@ -60,3 +60,24 @@ TEST(DuelStanding, BothFightersStandThirtySecondsWithoutInput) {
   EXPECT_GE(s.headWithin[0], s.ticks * 95 / 100);
   EXPECT_GE(s.headWithin[1], s.ticks * 95 / 100);
 }
+
+// The katana's welds close a loop through both arms: at rest, with no input, they hold within a
+// centimetre only when the joints get their own iterations (10 for everything lets them give).
+TEST(DuelStanding, TheKatanaWeldsHoldAtRestWithTheJointIterations) {
+  auto stretchAtRest = [](int jointIterations) {
+    DuelOptions o;
+    o.enemyStaysIdle = true;
+    o.physics.jointIterations = jointIterations;
+    DuelWorld duel(o);
+    EXPECT_TRUE(duel.ready);
+    if (!duel.ready) return 0.0f;
+    for (int t = 0; t < 250; ++t) duel.Tick();
+    return duel.maxWeldStretch;
+  };
+  const float duelSettings = stretchAtRest(DuelPhysicsSettings().jointIterations);
+  const float plain = stretchAtRest(0);
+  std::printf("hands stretch at rest: %.3f cm with the duel's joint iterations, %.3f cm without\n", duelSettings * 100,
+              plain * 100);
+  EXPECT_LT(duelSettings, 0.01f);
+  EXPECT_GT(plain, 1.5f * duelSettings);
+}

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "DuelPhysics.h"
 #include "Enemy.h"
 #include "HyperCasual/Scripts/SoundComponents.h"
 #include "Katana.h"
@@ -29,8 +30,7 @@
 
 struct DuelOptions {
   float spacing = 1.25f;      // m between the two fighters' roots along z
-  int solverIterations = 50;  // physics settings the game uses for a duel
-  int subSteps = 2;
+  platform::PhysicsSettings physics = DuelPhysicsSettings();  // what the game uses for a duel
   uint32_t seed = 1;
   bool withEnemy = true;
   bool enemyStaysIdle = false;  // no synthetic input either: the enemy's idle never ends
@@ -61,9 +61,7 @@ class DuelWorld {
     platform::Time::SetFixedDeltaTime(kStep);
     platform::Random::InitState(o.seed);
 
-    auto& settings = world.Settings();
-    settings.solverIterations = o.solverIterations;
-    settings.subSteps = o.subSteps;
+    world.Settings() = o.physics;
 
     platform::SceneObject& ground = scene.CreateObject("Ground", &level.transform());
     ground.transform().SetPosition({0, -0.5f, 0});

@@ -68,6 +68,17 @@ TEST(BladeSweep, ARotatingBladeNeverPassesThroughALimb) {
   std::printf("blade sweep: %d cases, %d missed with sweep, %d missed without\n", cases, missed, missedWithoutSweep);
 }
 
+// A blade turning up to 1.5 rad in one step: straight rays from pose to pose would pass well inside
+// the arc (22 cm at the limb for 75 m/s), so the sweep follows the arc in pieces.
+TEST(BladeSweep, AFastTurnIsFollowedAlongItsArc) {
+  for (float speed : {25.0f, 40.0f, 60.0f, 75.0f}) {
+    int missed = 0;
+    for (int k = 0; k < 50; ++k)
+      if (!BladeHitsLimb(speed, static_cast<float>(k) / 50.0f, true)) ++missed;
+    EXPECT_EQ(missed, 0) << "of 50 phases at " << speed << " m/s";
+  }
+}
+
 TEST(BladeSweep, ASweptHitReportsTheBladesPointVelocityOnce) {
   PhysicsScene s;
   s.world.Settings().gravity = {0, 0, 0};

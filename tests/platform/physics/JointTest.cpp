@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "PhysicsFixture.h"
 #include "platform/physics/ConfigurableJoint.h"
@@ -152,6 +154,48 @@ TEST_P(BreakForce, BreaksOnlyWhenTheLoadReachesIt) {
 INSTANTIATE_TEST_SUITE_P(Loads, BreakForce,
                          ::testing::Values(BreakCase{50, true}, BreakCase{200, false},
                                            BreakCase{std::numeric_limits<float>::infinity(), false}));
+
+
+// A closed loop like a sword held in two hands: a 10 kg block on a ball joint to the world, two
+// 1.5 kg arms on ball joints to it, and a 1 kg bar welded to both arms; the arms are pushed apart
+// and back each step, as two controllers that disagree through the bar. Returns the worst drift of
+// the bar from where it was welded to either arm (m) over 2 s. (The fighters' tests measure what
+// the extra joint iterations buy in the duel itself.)
+float LoopWeldDrift(int solverIterations, int jointIterations) {
+  PhysicsScene s;
+  s.world.Settings().solverIterations = solverIterations;
+  s.world.Settings().jointIterations = jointIterations;
+  SceneObject& block = s.Box("block", {0, 3, 0}, {0.4f, 0.4f, 0.4f}, 10);
+  block.AddComponent<ConfigurableJoint>();
+  SceneObject* arms[2];
+  for (int a = 0; a < 2; ++a) {
+    const float side = a == 0 ? -1.0f : 1.0f;
+    arms[a] = &s.Box(a == 0 ? "left" : "right", {side * 0.25f, 2.7f, 0.2f}, {0.08f, 0.08f, 0.3f}, 1.5f);
+    arms[a]->AddComponent<ConfigurableJoint>().connectedBody = block.GetComponent<RigidBody>();
+  }
+  SceneObject& bar = s.Box("bar", {0, 2.7f, 0.4f}, {0.5f, 0.04f, 0.04f}, 1);
+  for (SceneObject* arm : arms) bar.AddComponent<FixedJoint>().SetConnectedBody(arm->GetComponent<RigidBody>());
+  Vector3 welded[2];
+  for (int a = 0; a < 2; ++a) welded[a] = arms[a]->transform().InverseTransformPoint(bar.transform().Position());
+  float worst = 0;
+  for (int t = 0; t < 100; ++t) {
+    const float push = 80.0f * std::sin(static_cast<float>(t) * 0.7f);
+    arms[0]->GetComponent<RigidBody>()->AddForce({-push, push, 0});
+    arms[1]->GetComponent<RigidBody>()->AddForce({push, push, 0});
+    s.world.Simulate(0.02f);
+    for (int a = 0; a < 2; ++a)
+      worst = std::max(worst, Vector3::Distance(arms[a]->transform().InverseTransformPoint(bar.transform().Position()), welded[a]));
+  }
+  return worst;
+}
+
+TEST(JointIterations, AtOrBelowTheSolverIterationsChangeNothing) {
+  const float plain = LoopWeldDrift(10, 0);
+  EXPECT_GT(plain, 0.0f);
+  EXPECT_EQ(LoopWeldDrift(10, 5), plain);
+  EXPECT_EQ(LoopWeldDrift(10, 10), plain);
+  EXPECT_NE(LoopWeldDrift(10, 50), plain);  // above them the joints are solved longer
+}
 
 }  // namespace
 }  // namespace physics_test
