@@ -2,6 +2,7 @@
 // headless autoplay levels and is SIGKILLed at random moments, over and over, each time continuing
 // from the same data folder. A printed clear is a promise that its new index is stored.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -75,6 +76,7 @@ struct Round {
   int clears = 0;
   int failures = 0;
   int firstLevel = -1;  // the index the first printed level was played at
+  bool started = false;
   bool exitedByItself = false;
 };
 
@@ -103,17 +105,24 @@ Round PlayAndKill(const fs::path& assets, const fs::path& dataDir, unsigned seed
   const std::string binary = std::string(BAMBOO_BINARY_DIR) + "/bamboo-duel";
   const std::string seedArg = std::to_string(seed);
   const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::dup2(fds[1], STDOUT_FILENO);
+  if (pid < 0) {
     ::close(fds[0]);
     ::close(fds[1]);
-    std::freopen("/dev/null", "w", stderr);
+    return round;
+  }
+  if (pid == 0) {
+    ::dup2(fds[1], STDOUT_FILENO);
+    const int null = ::open("/dev/null", O_WRONLY);
+    if (null >= 0) ::dup2(null, STDERR_FILENO);
+    ::close(fds[0]);
+    ::close(fds[1]);
     ::execl(binary.c_str(), binary.c_str(), "--headless", "--autoplay", "--levels", "1000000", "--seed",
             seedArg.c_str(), "--json", "--log-level", "error", "--assets", assets.c_str(), "--data-dir",
             dataDir.c_str(), static_cast<char*>(nullptr));
     ::_exit(127);
   }
   ::close(fds[1]);
+  round.started = true;
   std::string pending;
   char buffer[4096];
   const Clock::time_point killAt = Clock::now() + delay;
@@ -176,6 +185,7 @@ TEST(KilledRun, TheSavedIndexIsNeverLostNorTornByAKill) {
   int clears = 0, failures = 0, advances = 0;
   for (int i = 0; i < kRounds; ++i) {
     const Round round = PlayAndKill(assets, dataDir, rng(), std::chrono::milliseconds(delayMs(rng)));
+    ASSERT_TRUE(round.started) << "round " << i << ": the game could not be started";
     ASSERT_FALSE(round.exitedByItself) << "round " << i << ": the game ended before it was killed";
     // It went on from where the last one was killed.
     if (round.firstLevel >= 0) {
