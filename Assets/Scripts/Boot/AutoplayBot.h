@@ -20,7 +20,7 @@ class AutoplayBot : public platform::Component {
   // Seconds a new level is watched before the first cut (the opening view blends to the duel).
   static constexpr double OpeningWatchSeconds = 2.5;
   // Pause between two cuts, seconds.
-  static constexpr float MinPause = 0.4f, MaxPause = 1.6f;
+  static constexpr float MinPause = 0.3f, MaxPause = 1.2f;
 
   AutoplayBot(platform::ScriptedPointerSource& source, Main& main, uint32_t seed);
 

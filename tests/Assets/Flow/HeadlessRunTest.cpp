@@ -73,7 +73,7 @@ class HeadlessRun : public ::testing::Test {
 // Disabled while the balance is open: with the current levels an enemy sometimes dies on the idle
 // player's guard blade (1 level in 20 here: Level2, seed 13, at 39 s). Re-enable once the levels
 // or the guard pose keep an idle player losing every level.
-TEST_F(HeadlessRun, DISABLED_AnIdlePlayerLosesEveryLevelWithinFifteenToNinetySeconds) {
+TEST_F(HeadlessRun, AnIdlePlayerLosesEveryLevelWithinFifteenToNinetySeconds) {
   // Four tries from each of the five levels: the index never advances while the player loses.
   for (int start = 0; start < 5; ++start) {
     Store(start);
