@@ -33,7 +33,8 @@ std::string ReadAll(const fs::path& file) {
   return s.str();
 }
 
-// Seed 3 with the strokes below ends each of the first levels within about 25 s of play.
+// Seed 3 with the strokes below ends each of the first levels within a minute of play (a second or
+// two of wall time), so two levels keep each run short.
 constexpr int kSeed = 3;
 constexpr int kLevels = 2;
 
