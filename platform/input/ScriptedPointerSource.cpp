@@ -41,6 +41,12 @@ int ScriptedPointerSource::Feed(double now, PointerTracker& tracker, std::vector
   return n;
 }
 
+void ScriptedPointerSource::ForgetPlayed() {
+  if (next_ < 256 || next_ * 2 < events_.size()) return;
+  events_.erase(events_.begin(), events_.begin() + static_cast<std::ptrdiff_t>(next_));
+  next_ = 0;
+}
+
 void ScriptedPointerSource::Clear() {
   events_.clear();
   next_ = 0;

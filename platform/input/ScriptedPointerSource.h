@@ -38,8 +38,12 @@ class ScriptedPointerSource {
   int Feed(double now, PointerTracker& tracker, std::vector<ScriptedPointerEvent>* played = nullptr);
 
   bool Finished() const { return next_ >= events_.size(); }
+  // The events not yet played, and those played since the last ForgetPlayed.
   const std::vector<ScriptedPointerEvent>& Events() const { return events_; }
   void Clear();
+  // Drops the events already played, so a source fed for a long run (a bot adding strokes for
+  // hours) stays small. Amortised: it moves the rest only once the played part dominates.
+  void ForgetPlayed();
 
   // A pointer script: {"pointerEvents":[{"t":0.5,"id":-1,"phase":"down","x":10,"y":20}, ...]}.
   // Load also takes the events of a full run record (RunRecord.h). It returns false and sets

@@ -93,6 +93,7 @@ bool SetUpHeadlessInput(RunContext& ctx, Main& main, platform::SceneObject& run,
   ctx.loop.AddInputStep([input, &scene] {
     input->source.Feed(platform::Time::unscaledTime(), input->tracker,
                        input->recording ? &input->record.pointerEvents : nullptr);
+    input->source.ForgetPlayed();  // the bot adds strokes for as long as the run lasts
     scene.Extension<platform::PointerEventSystem>().Process(input->tracker.TakeFrame());
   });
   if (!o.record.empty()) {

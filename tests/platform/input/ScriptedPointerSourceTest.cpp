@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -95,6 +96,24 @@ TEST(ScriptedPointerSource, ThePlayedLogRepeatsFrameForFrame) {
   std::vector<int> replayCounts;
   for (int frame = 1; frame <= 6; ++frame) replayCounts.push_back(replay.Feed(0.02 * frame, replayTracker));
   EXPECT_EQ(replayCounts, liveCounts);
+}
+
+TEST(ScriptedPointerSource, ALongRunKeepsOnlyWhatIsStillToPlay) {
+  ScriptedPointerSource source;
+  PointerTracker tracker;
+  size_t largest = 0;
+  int sent = 0;
+  // A bot's life: a short stroke added every second, fed at 60 frames a second for an hour.
+  for (int frame = 0; frame < 60 * 3600; ++frame) {
+    const double now = frame / 60.0;
+    if (frame % 60 == 0) source.AddStroke(0, now + 0.1, {{1, 1}, {2, 2}, {3, 3}}, 1.0 / 60);
+    sent += source.Feed(now, tracker);
+    tracker.TakeFrame();
+    source.ForgetPlayed();
+    largest = std::max(largest, source.Events().size());
+  }
+  EXPECT_EQ(sent, 3600 * 5);  // down, two moves, up, leave per stroke, none lost to forgetting
+  EXPECT_LE(largest, 520u);   // bounded by the forgetting threshold, not by the hour's 18 000 events
 }
 
 TEST(ScriptedPointerSource, SavedScriptLoadsBackEqual) {
