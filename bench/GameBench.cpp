@@ -10,7 +10,9 @@
 // by the main thread) and time into the physics step (PhysicsWorld::Simulate: Bullet and the
 // collision handlers it calls) and everything else, and the rest by the loop's output and
 // end-of-frame steps. To find an allocation, BAMBOO_ALLOC_TRACE=N prints the call stacks of the
-// first N of the measured frames outside the physics step, BAMBOO_ALLOC_TRACE_PHYSICS=N inside it.
+// first N of the measured frames outside the physics step, BAMBOO_ALLOC_TRACE_PHYSICS=N inside it;
+// BAMBOO_ALLOC_TRACE_SKIP=K starts both after K measured frames, past the first uses of early play.
+// `physics_allocating_frames` counts the measured frames whose physics step allocated.
 //
 // BM_LevelLoad times a level change as the level sequence makes it: from the start of the frame
 // that loads the next level to the end of that level's first frame with a physics tick.
@@ -19,9 +21,11 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "Main.h"
 #include "bench/AllocCounter.h"
@@ -190,13 +194,22 @@ void BM_HeadlessFrame(benchmark::State& state) {
   game.SkipToDuel(300);  // past the opening and the first strokes
   g_physics = {};
   int traceLeft = AllocationTraceRequest();
-  g_physicsTraceLeft = AllocationTraceRequest("BAMBOO_ALLOC_TRACE_PHYSICS");
-  long long frames = 0, ending = 0, ticks = 0, allocating = 0;
+  int physicsTrace = AllocationTraceRequest("BAMBOO_ALLOC_TRACE_PHYSICS");
+  const long long traceSkip = AllocationTraceRequest("BAMBOO_ALLOC_TRACE_SKIP");
+  const int outsideTrace = std::exchange(traceLeft, 0);
+  const bool announce = physicsTrace > 0;  // which frames the physics stacks belong to
+  bool armed = false;
+  long long frames = 0, ending = 0, ticks = 0, allocating = 0, physicsAllocating = 0;
   for (auto _ : state) {
     if (!game.InDuel()) {
       state.PauseTiming();
       game.SkipToDuel(120);
       state.ResumeTiming();
+    }
+    if (!armed && frames >= traceSkip) {  // the traces start here
+      armed = true;
+      traceLeft = outsideTrace;
+      g_physicsTraceLeft = physicsTrace;
     }
     const Parts parts = game.parts;
     const Meter physics = g_physics;
@@ -214,12 +227,19 @@ void BM_HeadlessFrame(benchmark::State& state) {
     ++frames;
     ticks += game.loop.PhysicsTicksLastFrame();
     if (game.parts.frame.allocations != parts.frame.allocations) ++allocating;
+    if (g_physics.allocations != physics.allocations) {
+      ++physicsAllocating;
+      if (announce && armed)
+        std::fprintf(stderr, "--- measured frame %lld: %lld allocations in the physics step\n", frames,
+                     g_physics.allocations - physics.allocations);
+    }
   }
   if (ticks > 0 && g_physics.calls == 0) state.SkipWithError("the physics step was not measured (see --wrap)");
   if (frames > 0) Report(state, game.parts, frames);
   state.counters["ending_frames"] = static_cast<double>(ending);
   // Measured frames that allocated at all outside the physics step (first uses: see the notes).
   state.counters["allocating_frames"] = static_cast<double>(allocating);
+  state.counters["physics_allocating_frames"] = static_cast<double>(physicsAllocating);
   state.counters["frames"] = static_cast<double>(frames);
   g_physics = {};
 }

@@ -111,6 +111,21 @@ void Ragdoll::ManualStart(const Setting& setting, Katana* katana, platform::Colo
 
   _swingUpRatio = initialSwingUpRatio;
   _swingRightRatio = initialSwingRightRatio;
+
+  // Made now, idle, so that the hits of a duel (inside the physics step) only replay them.
+  if (hitEffectPrefab) {
+    _hitEffects.reserve(2 * kPreparedHitEffects);
+    while (_hitEffects.size() < kPreparedHitEffects) {
+      platform::SceneObject* effect =
+          platform::Instantiate(*hitEffectPrefab, transform().Position(), transform().Rotation(), transform());
+      auto* particles = effect ? effect->GetComponent<platform::ParticleEffect>() : nullptr;
+      if (!particles) break;
+      particles->playOnStart = false;
+      particles->removeWhenDone = false;
+      particles->startColor = _skinColor;
+      _hitEffects.emplace_back(particles);
+    }
+  }
 }
 
 void Ragdoll::DriveArm(TwoBoneIK* ik, RagdollPart& upper, PidRotation& upperPid, RagdollPart& lower,

@@ -108,8 +108,9 @@ class Ragdoll : public platform::Component {
   // Group "Sound".
   platform::Ref<Morup::HyperCasual::SoundPlayer> hitSoundPlayer;  // required
   // Group "Effect".
-  // Optional; a ParticleEffect at its root. Instances are children of the ragdoll and are kept:
-  // a hit replays one whose burst is over, and instantiates only when none is.
+  // Optional; a ParticleEffect at its root. Instances are children of the ragdoll, a few made idle
+  // at the start, and are kept: a hit replays one whose burst is over, and instantiates only when
+  // none is.
   std::shared_ptr<platform::Template> hitEffectPrefab;
 
  private:
@@ -130,5 +131,7 @@ class Ragdoll : public platform::Component {
   bool _isPointerDown = false;
   platform::Vector2 _lastPointer{0, 0};
   platform::Color _skinColor{1, 1, 1, 1};
+  // As many as are seen showing at once in a duel, made at the start.
+  static constexpr size_t kPreparedHitEffects = 6;
   std::vector<platform::Ref<platform::ParticleEffect>> _hitEffects;
 };

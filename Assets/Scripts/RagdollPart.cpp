@@ -34,13 +34,14 @@ void RagdollPart::ManualStart(Ragdoll* owner, RagdollPart* parent, const Ragdoll
   _meshCreator = object().GetComponentInChildren<MeshCreator::MeshCreator>();
   if (_meshCreator) _meshCreator->ManualStart();
   _meshRenderer = object().GetComponentInChildren<platform::MeshRenderer>();
+  // The block holds its colour from here on, so a hit's tint (inside the physics step) reuses it.
+  _block.Clear();
+  _block.SetColor(ColorID(), skinColor);
   if (_meshRenderer) {
     _length = 2.0f * _meshRenderer->LocalBounds().extents.y;
     if (_ragdollSetting.SkinMaterial()) {
       _meshRenderer->SetMaterial(_ragdollSetting.SkinMaterial());
-      platform::MaterialPropertyBlock block;
-      block.SetColor(ColorID(), skinColor);
-      _meshRenderer->SetPropertyBlock(block);
+      _meshRenderer->SetPropertyBlock(_block);
     }
   }
   _joint = object().GetComponent<platform::ConfigurableJoint>();

@@ -61,7 +61,7 @@ void ParticleEffect::Simulate(float dt) {
 }
 
 void ParticleEffect::OnStart() {
-  if (!emitted_) Emit();
+  if (playOnStart && !emitted_) Emit();
 }
 
 void ParticleEffect::OnFrame() { Simulate(Time::deltaTime()); }
@@ -76,6 +76,7 @@ void ParticleEffect::VisitFields(FieldVisitor& v) {
   v("startColor", startColor);
   v("removeWhenDone", removeWhenDone);
   v("randomSeed", randomSeed);
+  v("playOnStart", playOnStart);
 }
 
 }  // namespace platform

@@ -32,6 +32,7 @@ class ParticleEffect : public Component {
   Color startColor = Color::White();
   bool removeWhenDone = true;   // destroy the object once the burst has died out
   int randomSeed = 0;           // 0: a fresh seed per effect, still the same on every run
+  bool playOnStart = true;      // false: idle (not alive) until the first Emit, e.g. made ahead of use
 
   // Emits a new burst (also done once at start).
   void Emit();
@@ -40,7 +41,7 @@ class ParticleEffect : public Component {
   void Simulate(float dt);
 
   const std::vector<Particle>& Particles() const { return particles_; }
-  bool IsAlive() const { return !emitted_ || !particles_.empty(); }
+  bool IsAlive() const { return (playOnStart && !emitted_) || !particles_.empty(); }
 
   void VisitFields(FieldVisitor& v) override;
 

@@ -19,7 +19,11 @@ void Guarded(Fn&& fn) {
 
 }  // namespace
 
-Scene::Scene() = default;
+Scene::Scene() {
+  // Joints broken inside the physics step are destroyed through these: room for a duel's worth.
+  destroyComponents_.reserve(64);
+  destroyingComponents_.reserve(64);
+}
 
 Scene::~Scene() {
   // Every object goes with its hooks, then the services they may have used.

@@ -41,6 +41,13 @@ struct Sounds {
 };
 
 int Effects(Ragdoll& r) { return static_cast<int>(r.object().GetComponentsInChildren<platform::ParticleEffect>().size()); }
+// The effects with particles out, in the ragdoll's child order.
+std::vector<platform::ParticleEffect*> Showing(Ragdoll& r) {
+  std::vector<platform::ParticleEffect*> out;
+  for (auto* e : r.object().GetComponentsInChildren<platform::ParticleEffect>())
+    if (!e->Particles().empty()) out.push_back(e);
+  return out;
+}
 
 }  // namespace
 
@@ -85,50 +92,64 @@ TEST(KatanaHit, StaticCollidersAreIgnoredAndDeadOwnersStillCut) {
   EXPECT_NEAR(enemyArm.CurrentHp(), -17.0f, 1e-3f);
 }
 
-TEST(RagdollHitReaction, AboveTenDamageSpawnsTheEffectInTheSkinColour) {
+TEST(RagdollHitReaction, AboveTenDamagePlaysTheEffectInTheSkinColour) {
   DuelWorld duel;
   ASSERT_TRUE(duel.ready);
   Ragdoll& enemy = *duel.enemyRagdoll;
-  const int before = Effects(enemy);
+  const int made = Effects(enemy);
+  ASSERT_GT(made, 0);  // made idle at the start
+  EXPECT_TRUE(Showing(enemy).empty());
   enemy.OnTakeDamage(10.0f, {0, 1.4f, 1.2f}, {0, 0, -1});
-  EXPECT_EQ(Effects(enemy), before);  // exactly 10: silent
+  EXPECT_TRUE(Showing(enemy).empty());  // exactly 10: silent
   enemy.OnTakeDamage(10.5f, {0, 1.4f, 1.2f}, {0, 0, -1});
-  auto effects = enemy.object().GetComponentsInChildren<platform::ParticleEffect>();
-  ASSERT_EQ(static_cast<int>(effects.size()), before + 1);
-  platform::ParticleEffect& effect = *effects.back();
+  const auto showing = Showing(enemy);
+  ASSERT_EQ(showing.size(), 1u);
+  platform::ParticleEffect& effect = *showing.front();
+  EXPECT_EQ(Effects(enemy), made);  // one made ahead was played
   EXPECT_EQ(effect.startColor, duel.enemy->skinColor);
+  EXPECT_EQ(effect.Particles().front().color.r, duel.enemy->skinColor.r);
   EXPECT_EQ(effect.transform().Position(), (Vector3{0, 1.4f, 1.2f}));
   EXPECT_NEAR(Vector3::Dot(effect.transform().Forward(), {0, 0, -1}), 1.0f, 1e-5f);  // looks along the normal
   EXPECT_EQ(effect.object().Parent(), &enemy.object());
 }
 
 // An effect whose burst is over is played again at the next hit; one still showing is left to
-// finish and a second one is made beside it.
+// finish and another is played beside it; once all are showing, a new one is made.
 TEST(RagdollHitReaction, AFinishedEffectIsReplayedAndAShowingOneIsLeftAlone) {
   DuelWorld duel;
   ASSERT_TRUE(duel.ready);
   Ragdoll& enemy = *duel.enemyRagdoll;
-  const int before = Effects(enemy);
+  const int made = Effects(enemy);
+  ASSERT_GE(made, 2);
   enemy.OnTakeDamage(20.0f, {0, 1.4f, 1.2f}, {0, 0, -1});
-  duel.Tick();  // the effect starts: its burst is out
-  ASSERT_EQ(Effects(enemy), before + 1);
-  platform::ParticleEffect& first = *enemy.object().GetComponentsInChildren<platform::ParticleEffect>().back();
-  ASSERT_FALSE(first.Particles().empty());
+  duel.Tick();
+  ASSERT_EQ(Showing(enemy).size(), 1u);
+  platform::ParticleEffect& first = *Showing(enemy).front();
 
   enemy.OnTakeDamage(20.0f, {0.1f, 1.5f, 1.1f}, {0, 0, -1});  // the first still showing
   duel.Tick();
-  ASSERT_EQ(Effects(enemy), before + 2);
+  ASSERT_EQ(Showing(enemy).size(), 2u);
+  EXPECT_EQ(Effects(enemy), made);
+  EXPECT_EQ(first.transform().Position(), (Vector3{0, 1.4f, 1.2f}));
 
   for (auto* e : enemy.object().GetComponentsInChildren<platform::ParticleEffect>()) e->Simulate(10.0f);
   ASSERT_TRUE(first.Particles().empty());
   duel.Tick();  // nothing is destroyed once its burst is over
-  ASSERT_EQ(Effects(enemy), before + 2);
+  ASSERT_EQ(Effects(enemy), made);
   enemy.OnTakeDamage(20.0f, {0.2f, 1.3f, 1.0f}, {0, 1, 0});
-  EXPECT_EQ(Effects(enemy), before + 2);
+  EXPECT_EQ(Effects(enemy), made);
   EXPECT_EQ(first.Particles().size(), static_cast<size_t>(first.burstCount));
   EXPECT_EQ(first.transform().Position(), (Vector3{0.2f, 1.3f, 1.0f}));
   EXPECT_NEAR(Vector3::Dot(first.transform().Forward(), {0, 1, 0}), 1.0f, 1e-5f);
   EXPECT_EQ(first.Particles().front().color.r, duel.enemy->skinColor.r);
+
+  for (int i = 1; i < made; ++i) enemy.OnTakeDamage(20.0f, {0, 1.4f, 1.2f}, {0, 0, -1});
+  EXPECT_EQ(static_cast<int>(Showing(enemy).size()), made);
+  EXPECT_EQ(Effects(enemy), made);
+  enemy.OnTakeDamage(20.0f, {0, 1.4f, 1.2f}, {0, 0, -1});  // all showing: one more is made
+  duel.Tick();
+  EXPECT_EQ(Effects(enemy), made + 1);
+  EXPECT_EQ(static_cast<int>(Showing(enemy).size()), made + 1);
 }
 
 TEST(KatanaHit, ClashSoundOnlyAboveOneMetrePerSecondBetweenDifferentFighters) {

@@ -32,6 +32,22 @@ TEST_F(ParticleFixture, BurstAtStartUsesTheStartColourSetAfterCreation) {
   }
 }
 
+// Made ahead of use: idle, not alive and kept, until the first Emit.
+TEST_F(ParticleFixture, WithoutPlayOnStartItIdlesUntilEmitted) {
+  SceneObject& obj = scene.CreateObject("Hit");
+  auto& fx = obj.AddComponent<ParticleEffect>();
+  fx.burstCount = 5;
+  fx.playOnStart = false;
+  fx.removeWhenDone = false;
+  for (int i = 0; i < 3; ++i) loop.Frame(1.0 / 60.0);
+  EXPECT_TRUE(fx.Particles().empty());
+  EXPECT_FALSE(fx.IsAlive());
+  EXPECT_FALSE(obj.IsDestroyPending());
+  fx.Emit();
+  EXPECT_EQ(fx.Particles().size(), 5u);
+  EXPECT_TRUE(fx.IsAlive());
+}
+
 TEST_F(ParticleFixture, SimulateAppliesGravityAndTheBurstRemovesItsObjectWhenDone) {
   SceneObject& obj = scene.CreateObject("Hit");
   auto& fx = obj.AddComponent<ParticleEffect>();
