@@ -61,6 +61,7 @@ void ParticleEffect::Simulate(float dt) {
 }
 
 void ParticleEffect::OnStart() {
+  particles_.reserve(static_cast<size_t>(std::max(burstCount, 0)));  // a later Emit reuses it
   if (playOnStart && !emitted_) Emit();
 }
 
