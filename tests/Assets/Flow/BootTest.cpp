@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -99,7 +100,9 @@ TEST_F(BootTest, AnUnloadableTableOrLevelIsABootError) {
 TEST_F(BootTest, NamesLeavingTheAssetRootAreRefused) {
   const std::string shippedTable = [] {
     std::ifstream in(fs::path(BAMBOO_ASSET_ROOT) / "LevelTable.json");
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
   }();
   // Real files where the names lead, so only the refusal can stop them.
   const std::string outside = (dir / "outside").string();
@@ -175,8 +178,9 @@ TEST_F(BootTest, NamesLeavingTheAssetRootAreRefused) {
     for (int i = 0; i < 30; ++i) runLoop.Frame(1.0 / 60);
     EXPECT_EQ(log.Count(LogLevel::Error, c.logged), 1);
     EXPECT_EQ(log.Count(LogLevel::Exception, "can't load asset name=" + c.codeClip), 1);
-    ASSERT_NE(main->CurrentLevel(), nullptr);
-    EXPECT_FALSE(main->CurrentLevel()->End());
+    const Level* current = main->CurrentLevel();
+    ASSERT_NE(current, nullptr);
+    EXPECT_FALSE(current->End());
     EXPECT_TRUE(main->LevelSequenceRunning());
   }
 }
