@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -12,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "Assets/GameProcess.h"
 #include "platform/input/ScriptedPointerSource.h"
 
 namespace {
@@ -19,11 +19,8 @@ namespace {
 namespace fs = std::filesystem;
 using Json = nlohmann::json;
 
-struct GameRun {
-  std::vector<Json> levels;  // one object per ended level
-  Json summary;
+struct GameRun : game_process::GameRun {
   std::string err;
-  int exitCode = -1;
 };
 
 std::string ReadAll(const fs::path& file) {
@@ -53,23 +50,8 @@ class ReplayRun : public ::testing::Test {
     const std::string command = std::string(BAMBOO_BINARY_DIR) + "/bamboo-duel --headless --json --log-level " +
                                 logLevel + " --data-dir '" + (dir / "data").string() + "' " + args + " 2>'" +
                                 errFile.string() + "'";
-    GameRun run;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return run;
-    std::string out;
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-    const int status = ::pclose(pipe);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.err = ReadAll(errFile);
-    std::istringstream lines(out);
-    for (std::string line; std::getline(lines, line);) {
-      Json j = Json::parse(line, nullptr, false);
-      if (j.is_discarded()) continue;
-      (j.contains("summary") ? run.summary : run.levels.emplace_back()) = j;
-    }
-    return run;
+    // Braced initialisers run in order: the error file is read once the process has ended.
+    return GameRun{game_process::Run(command), ReadAll(errFile)};
   }
 
   // Swipes like a thumb across a portrait screen, one every 0.9 s from 3 s on: up-right, up-left

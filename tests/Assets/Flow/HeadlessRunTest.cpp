@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -11,16 +10,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "Assets/GameProcess.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 using Json = nlohmann::json;
 
-struct GameRun {
-  std::vector<Json> levels;
-  Json summary;
-  int exitCode = -1;
-};
+using game_process::GameRun;
 
 class HeadlessRun : public ::testing::Test {
  protected:
@@ -35,30 +32,7 @@ class HeadlessRun : public ::testing::Test {
   GameRun Play(const std::string& args) {
     const std::string command = std::string(BAMBOO_BINARY_DIR) + "/bamboo-duel --headless --json --log-level error " +
                                 "--data-dir '" + dataDir.string() + "' " + args + " 2>/dev/null";
-    GameRun run;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return run;
-    std::string out;
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-    const int status = ::pclose(pipe);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    size_t start = 0;
-    while (start < out.size()) {
-      size_t end = out.find('\n', start);
-      if (end == std::string::npos) end = out.size();
-      const std::string line = out.substr(start, end - start);
-      start = end + 1;
-      if (line.empty()) continue;
-      Json j = Json::parse(line, nullptr, false);
-      if (j.is_discarded()) continue;
-      if (j.contains("summary"))
-        run.summary = j;
-      else
-        run.levels.push_back(j);
-    }
-    return run;
+    return game_process::Run(command);
   }
   int SavedIndex() const {
     std::ifstream in(dataDir / "prefs.json");
@@ -70,9 +44,6 @@ class HeadlessRun : public ::testing::Test {
   fs::path dataDir;
 };
 
-// Disabled while the balance is open: with the current levels an enemy sometimes dies on the idle
-// player's guard blade (1 level in 20 here: Level2, seed 13, at 39 s). Re-enable once the levels
-// or the guard pose keep an idle player losing every level.
 TEST_F(HeadlessRun, AnIdlePlayerLosesEveryLevelWithinFifteenToNinetySeconds) {
   // Four tries from each of the five levels: the index never advances while the player loses.
   for (int start = 0; start < 5; ++start) {
