@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "HyperCasual/CpiTest/Scripts/CpiTestKit.h"
+#include "CpiTestKitLaunch.h"
 #include "JavaWorldScope.h"
 #include "TlsTestServer.h"
 #include "platform/app/PlayerLoop.h"
@@ -39,23 +40,6 @@ namespace {
 
 constexpr const char* kApiKey = "made-up-key-for-the-local-test-server-1";
 
-// One run of the application: a scene with the reporter, the player loop and the network step.
-struct Launch {
-  platform::Scene scene;
-  platform::PlayerLoop loop{scene};
-  CpiTestKit* kit = nullptr;
-
-  explicit Launch(float interval = 30) {
-    auto& o = scene.CreateObject("CpiTestKit");
-    o.SetActive(false);
-    kit = &o.AddComponent<CpiTestKit>();
-    kit->testVersion = 2;
-    kit->engagementEventInterval = interval;
-    o.SetActive(true);
-    loop.AddEndOfFrameStep(Network::Update);
-  }
-  void Frame(double seconds = 1.0 / 60.0) { loop.Frame(seconds); }
-};
 
 class CpiTestKitFaultTest : public testing::Test {
  protected:
@@ -132,7 +116,7 @@ TEST_P(CpiTestKitEndpointFault, EachEventFailsLoggedWithItsReason) {
   server->SetDripInterval(100ms);  // an answer of ~130 bytes takes 13 s: far beyond the limit
   PointAt(*server, 400ms, 800ms, server->CaFile());
   LogCapture log;
-  Launch l;
+  Launch l(2);
   l.Frame();
   l.kit->OnLevelStart();  // three events: first_open, session_start, level_start
   FramesUntil(l, [&] { return Errors(log) >= 3 && Network::Client().InFlight() == 0; });
@@ -179,7 +163,7 @@ TEST_F(CpiTestKitFaultTest, FramesGoOnWhileEveryRequestHangs) {
   server->SetFault(Fault::Hang);
   PointAt(*server, 1h, 1h, server->CaFile());
   LogCapture log;
-  Launch l;
+  Launch l(2);
   l.Frame();  // first_open, session_start
   FramesUntil(l, [&] { return server->Open() == 1; });
   ASSERT_EQ(server->Open(), 1);
@@ -214,7 +198,7 @@ TEST_P(CpiTestKitFlood, PendingWorkStaysUnderTheCapAndEveryEventIsAccountedFor) 
   server->SetDripInterval(100ms);
   PointAt(*server, 100ms, 200ms, server->CaFile());
   LogCapture log;
-  Launch l(0.0f);  // an interval of 0 sends an engagement in every frame
+  Launch l(2, 0.0f);  // an interval of 0 sends an engagement in every frame
   const HttpClient::Options& o = Network::Client().options();
   constexpr int kFrames = 2000;
   constexpr size_t kLargestBody = 1024;  // events are small; the referrer record is the largest

@@ -14,6 +14,7 @@
 
 #include "HyperCasual/CpiTest/Scripts/AdKeys.h"
 #include "HyperCasual/CpiTest/Web/Scripts/WebglCpiTestKit.h"
+#include "CpiTestKitLaunch.h"
 #include "JavaWorldScope.h"
 #include "TlsTestServer.h"
 #include "platform/app/PlayerLoop.h"
@@ -41,24 +42,6 @@ namespace {
 // 39 characters, like a real key, but shaped like no real provider's so no secret scanner trips on it.
 constexpr const char* kApiKey = "made-up-key-for-the-local-test-server-1";
 
-// One run of the application: a scene with the reporter, the player loop and the network step.
-struct Launch {
-  platform::Scene scene;
-  platform::PlayerLoop loop{scene};
-  CpiTestKit* kit = nullptr;
-
-  explicit Launch(int testVersion, float interval = 30, WebglCpiTestKit* webgl = nullptr) {
-    auto& o = scene.CreateObject("CpiTestKit");
-    o.SetActive(false);
-    kit = &o.AddComponent<CpiTestKit>();
-    kit->testVersion = testVersion;
-    kit->engagementEventInterval = interval;
-    kit->webglCpiTestKit = webgl;
-    o.SetActive(true);
-    loop.AddEndOfFrameStep(Network::Update);
-  }
-  void Frame(double seconds = 1.0 / 60.0) { loop.Frame(seconds); }
-};
 
 class CpiTestKitTest : public testing::Test {
  protected:
