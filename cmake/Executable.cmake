@@ -1,3 +1,6 @@
+if(EMSCRIPTEN)
+  return()  # the browser's executable: platform/app/web
+endif()
 # The game executable: platform drivers plus the game's components when they exist.
 add_executable(bamboo-duel platform/app/main.cpp)
 target_link_libraries(bamboo-duel PRIVATE platform_app platform_render platform_assets platform_physics

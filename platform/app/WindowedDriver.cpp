@@ -1,7 +1,6 @@
 #include "platform/app/WindowedDriver.h"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -19,6 +18,7 @@
 #include "platform/input/PointerEventData.h"
 #include "platform/input/PointerEventSystem.h"
 #include "platform/input/PointerTracker.h"
+#include "platform/render/gl/GlApi.h"
 #include "platform/render/gl/GlRenderBackend.h"
 #include "platform/scene/Scene.h"
 

@@ -17,6 +17,7 @@
 #include "platform/assets/FieldReader.h"
 #include "platform/assets/TemplateBuilder.h"
 #include "platform/core/Log.h"
+#include "platform/core/Threading.h"
 
 #ifndef BAMBOO_DEFAULT_ASSET_ROOT
 #define BAMBOO_DEFAULT_ASSET_ROOT "Assets/Resources"
@@ -113,6 +114,7 @@ bool Decode(const TypeEntry& entry, AssetFile& file, std::any& decoded, std::str
   }
 }
 
+#if BAMBOO_THREADS
 class Worker {
  public:
   ~Worker() {
@@ -169,6 +171,27 @@ class Worker {
   bool stop_ = false;
   std::thread thread_;
 };
+#else
+// Without threads the decodes run on the main thread when the frame's end waits for them.
+class Worker {
+ public:
+  void Submit(std::shared_ptr<Job> job) { queue_.push_back(std::move(job)); }
+
+  void Drain() {
+    while (!queue_.empty()) {
+      std::shared_ptr<Job> job = std::move(queue_.front());
+      queue_.pop_front();
+      Decode(*job->entry, job->file, job->decoded, job->error);
+      job->decodeDone = true;
+    }
+  }
+
+  bool IsDecoded(const Job& job) { return job.decodeDone; }
+
+ private:
+  std::deque<std::shared_ptr<Job>> queue_;
+};
+#endif
 
 struct Database {
   std::filesystem::path root = BAMBOO_DEFAULT_ASSET_ROOT;

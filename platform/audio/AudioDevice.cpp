@@ -1,15 +1,14 @@
 #include "platform/audio/AudioDevice.h"
 
-#define AL_ALEXT_PROTOTYPES
 #include <AL/al.h>
 #include <AL/alc.h>
-#include <AL/alext.h>
 
 #include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/internal/OutputExtensions.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 
@@ -23,18 +22,6 @@ constexpr int kChunkFrames = 1024;
 
 ALCdevice* Dev(void* p) { return static_cast<ALCdevice*>(p); }
 ALCcontext* Ctx(void* p) { return static_cast<ALCcontext*>(p); }
-
-ALCint ChannelsEnum(int channels) { return channels == 1 ? ALC_MONO_SOFT : ALC_STEREO_SOFT; }
-
-// Context attributes; a loopback device needs its render format spelled out.
-std::vector<ALCint> Attributes(AudioDevice::Kind kind, const AudioOutputConfig& c) {
-  std::vector<ALCint> a{ALC_FREQUENCY, c.sampleRate};
-  if (kind == AudioDevice::Kind::Loopback) {
-    a.insert(a.end(), {ALC_FORMAT_CHANNELS_SOFT, ChannelsEnum(c.channels), ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT});
-  }
-  a.push_back(0);
-  return a;
-}
 
 }  // namespace
 
@@ -58,16 +45,13 @@ std::unique_ptr<AudioDevice> AudioDevice::Open(Kind kind, bool fallback, const A
   if (kind == Kind::Output) {
     device = alcOpenDevice(nullptr);
   } else {
-    device = alcLoopbackOpenDeviceSOFT(nullptr);
-    if (device && !alcIsRenderFormatSupportedSOFT(device, config.sampleRate, ChannelsEnum(config.channels), ALC_FLOAT_SOFT)) {
-      Log::Error("audio: loopback render format not supported: " + std::to_string(config.sampleRate) + " Hz");
-      alcCloseDevice(device);
-      return nullptr;
-    }
+    std::string error;
+    device = audio_ext::OpenLoopback(config, error);
+    if (!error.empty()) Log::Error(error);
   }
   if (!device) return nullptr;
 
-  std::vector<ALCint> attributes = Attributes(kind, config);
+  std::vector<ALCint> attributes = audio_ext::Attributes(kind, config);
   ALCcontext* context = alcCreateContext(device, attributes.data());
   if (!context || !alcMakeContextCurrent(context)) {
     Log::Error("audio: could not create an OpenAL context");
@@ -112,8 +96,8 @@ bool AudioDevice::Reset(const AudioOutputConfig& requested) {
   for (AudioSource* s : sources_) s->Stop();
   AudioOutputConfig config = requested;
   config.channels = config.channels == 1 ? 1 : 2;
-  std::vector<ALCint> attributes = Attributes(kind_, config);
-  if (!alcResetDeviceSOFT(Dev(device_), attributes.data())) {
+  std::vector<ALCint> attributes = audio_ext::Attributes(kind_, config);
+  if (!audio_ext::ResetDevice(Dev(device_), attributes.data())) {
     Log::Error("audio: the output could not be reset (ALC error " + std::to_string(alcGetError(Dev(device_))) + ")");
     return false;
   }
@@ -135,7 +119,7 @@ void AudioDevice::Render(double seconds) {
   float peak = 0;
   while (renderedFrames_ < target) {
     const int n = static_cast<int>(std::min<int64_t>(kChunkFrames, target - renderedFrames_));
-    alcRenderSamplesSOFT(Dev(device_), scratch_.data(), n);
+    audio_ext::RenderSamples(Dev(device_), scratch_.data(), n);
     const auto count = static_cast<size_t>(n * config_.channels);
     for (size_t i = 0; i < count; ++i) peak = std::max(peak, std::fabs(scratch_[i]));
     renderedFrames_ += n;

@@ -22,6 +22,10 @@ struct AudioOutputConfig {
 // so playback positions advance with the simulated clock, bit-exactly. The player loop renders it
 // once per frame (OutputStep()). Only one device is open at a time; sources and clips made while
 // it is open belong to it, and it must outlive them.
+//
+// In the browser the output is emscripten's OpenAL on Web Audio: there is no loopback device
+// (OpenLoopback logs an error and returns nullptr) and Reset() fails; the page's autoplay rules
+// decide when the output starts.
 class AudioDevice {
  public:
   enum class Kind { Output, Loopback };

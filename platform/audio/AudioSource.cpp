@@ -92,10 +92,17 @@ bool AudioSource::IsPlaying() const {
   return state == AL_PLAYING;
 }
 
+namespace {
+int64_t g_playsStarted = 0;
+}  // namespace
+
 void AudioSource::Play() {
   if (!source_ || clip_.expired()) return;
   alSourcePlay(source_);
+  ++g_playsStarted;
 }
+
+int64_t AudioSource::PlaysStarted() { return g_playsStarted; }
 
 void AudioSource::Stop() {
   if (source_) alSourceStop(source_);

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 
 #include "platform/scene/Component.h"
@@ -40,6 +41,8 @@ class AudioSource : public Component {
   void Play();
   // Stops and rewinds to 0.
   void Stop();
+  // Play() calls that started a clip on a device, by every source since the process started.
+  static int64_t PlaysStarted();
 
   // The OpenAL source name (0 without a device), for tests that read OpenAL state directly.
   unsigned NativeHandle() const { return source_; }

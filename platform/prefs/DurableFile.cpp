@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/prefs/BrowserStorage.h"
+
 namespace platform {
 namespace {
 
@@ -59,6 +61,8 @@ std::string WriteFileDurably(const std::filesystem::path& file, std::string_view
   int rc = ::fsync(dfd);
   std::string why = rc != 0 ? Failure("cannot fsync folder", dir) : std::string();
   ::close(dfd);
+  // In the browser the file is only in memory until it is copied back to IndexedDB.
+  if (why.empty()) browser_storage::Persist();
   return why;
 }
 

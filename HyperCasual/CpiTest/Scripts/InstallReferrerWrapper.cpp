@@ -1,11 +1,11 @@
 #include "HyperCasual/CpiTest/Scripts/InstallReferrerWrapper.h"
 
-#include <charconv>
 #include <cmath>
 #include <limits>
 #include <nlohmann/json.hpp>
 
 #include "platform/core/AppIdentity.h"
+#include "platform/core/FloatText.h"
 #include "platform/core/Log.h"
 #include "platform/java/JavaCalls.h"
 
@@ -28,11 +28,7 @@ nlohmann::ordered_json Text(const std::optional<std::string>& s) {
 // The float's shortest decimal form, so 2.625f stays "2.625" and 1.1f is "1.1", not 1.100000023841858.
 nlohmann::ordered_json ShortestFloat(float f) {
   if (!std::isfinite(f)) return nullptr;
-  char buf[32];
-  auto end = std::to_chars(buf, buf + sizeof buf, f).ptr;
-  double d = 0;
-  std::from_chars(buf, end, d);
-  return d;
+  return platform::ShortestDecimal(f);
 }
 
 int32_t FloorToInt(double v) {

@@ -3,12 +3,17 @@
 #include <stdexcept>
 #include <vector>
 
+#include "platform/render/gl/Shaders.h"
+
 namespace platform::gl {
 namespace {
 
 GLuint Compile(const char* name, GLenum type, const char* source) {
   GLuint s = glCreateShader(type);
-  glShaderSource(s, 1, &source, nullptr);
+  const char* parts[2] = {
+      shaders::Prefix(shaders::kDialect, type == GL_VERTEX_SHADER ? shaders::Stage::Vertex : shaders::Stage::Fragment),
+      source};
+  glShaderSource(s, 2, parts, nullptr);
   glCompileShader(s);
   GLint ok = GL_FALSE;
   glGetShaderiv(s, GL_COMPILE_STATUS, &ok);

@@ -1,11 +1,12 @@
 #pragma once
-#include <epoxy/gl.h>
+#include "platform/render/gl/GlApi.h"
 
 #include <string>
 
 namespace platform::gl {
 
-// A linked GLSL program. Construction compiles and links; a failure throws std::runtime_error
+// A linked GLSL program from sources without a #version line: the build's dialect (Shaders.h)
+// goes first. Construction compiles and links; a failure throws std::runtime_error
 // with the driver's log (it means the shaders or the context are broken, not the game data).
 class Program {
  public:

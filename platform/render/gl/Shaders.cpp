@@ -2,8 +2,13 @@
 
 namespace platform::gl::shaders {
 
-const char* const kLitVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPosition;
+const char* Prefix(Dialect dialect, Stage stage) {
+  if (dialect == Dialect::Desktop) return "#version 330 core\n";
+  // ES fragment shaders have no default float precision.
+  return stage == Stage::Fragment ? "#version 300 es\nprecision highp float;\n" : "#version 300 es\n";
+}
+
+const char* const kLitVertex = R"(layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 uniform mat4 uModel;
 uniform mat4 uNormalMatrix;  // inverse transpose of uModel
@@ -16,8 +21,7 @@ void main() {
 )";
 
 // Lighting is computed in world space, so the light needs no conversion.
-const char* const kLitFragment = R"(#version 330 core
-in vec3 vNormal;
+const char* const kLitFragment = R"(in vec3 vNormal;
 uniform vec4 uBaseColor;
 uniform float uAlpha;
 uniform vec3 uLightDirection;  // world, the direction the light travels, normalised
@@ -33,8 +37,7 @@ void main() {
 }
 )";
 
-const char* const kPostVertex = R"(#version 330 core
-out vec2 vUv;
+const char* const kPostVertex = R"(out vec2 vUv;
 void main() {
   vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
   vUv = p;
@@ -43,8 +46,7 @@ void main() {
 )";
 
 // Saturation as a lerp from the pixel's luminance: -100 gives grey, +100 doubles the chroma.
-const char* const kPostFragment = R"(#version 330 core
-in vec2 vUv;
+const char* const kPostFragment = R"(in vec2 vUv;
 uniform sampler2D uScene;
 uniform float uSaturation;  // -100..100
 out vec4 fragColor;
@@ -56,8 +58,7 @@ void main() {
 }
 )";
 
-const char* const kImageVertex = R"(#version 330 core
-layout(location = 0) in vec2 aCorner;  // 0..1
+const char* const kImageVertex = R"(layout(location = 0) in vec2 aCorner;  // 0..1
 uniform vec4 uRect;                    // x, y, width, height in pixels, origin bottom-left
 uniform vec2 uScreen;                  // width, height in pixels
 out vec2 vUv;
@@ -68,8 +69,7 @@ void main() {
 }
 )";
 
-const char* const kImageFragment = R"(#version 330 core
-in vec2 vUv;
+const char* const kImageFragment = R"(in vec2 vUv;
 uniform sampler2D uSprite;
 uniform vec4 uColor;
 out vec4 fragColor;

@@ -2,6 +2,18 @@
 
 namespace platform::gl::shaders {
 
+// The sources below carry no #version line: one source serves both dialects, and Prefix() gives
+// what goes before it. Desktop: GLSL 3.30 core; Es: GLSL ES 3.00 (WebGL 2).
+enum class Dialect { Desktop, Es };
+enum class Stage { Vertex, Fragment };
+const char* Prefix(Dialect dialect, Stage stage);
+// The dialect of the context this build draws into.
+#ifdef __EMSCRIPTEN__
+inline constexpr Dialect kDialect = Dialect::Es;
+#else
+inline constexpr Dialect kDialect = Dialect::Desktop;
+#endif
+
 // Lit meshes and particle cubes: flat normals per face, one directional light and ambient.
 extern const char* const kLitVertex;
 extern const char* const kLitFragment;

@@ -1,0 +1,92 @@
+#include "platform/app/sdl/SdlPointerInput.h"
+
+#include <algorithm>
+#include <climits>
+
+#include "platform/input/PointerEventData.h"
+#include "platform/input/PointerTracker.h"
+
+namespace platform {
+
+void SdlPointerInput::SetHints() {
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+}
+
+void SdlPointerInput::SetSizes(int windowW, int windowH, int drawW, int drawH) {
+  windowW_ = std::max(windowW, 1);
+  windowH_ = std::max(windowH, 1);
+  drawW_ = std::max(drawW, 1);
+  drawH_ = std::max(drawH, 1);
+}
+
+void SdlPointerInput::NoteMouseFocus(SDL_Window* window) {
+  int x = 0, y = 0;
+  SDL_Window* focus = SDL_GetMouseFocus();
+  SDL_GetMouseState(&x, &y);
+  mouseInside_ = focus == window;
+  if (mouseInside_) tracker_.Enter(kMousePointerId, MousePosition(x, y));
+}
+
+Vector2 SdlPointerInput::MousePosition(int x, int y) const {
+  const float sx = static_cast<float>(drawW_) / static_cast<float>(windowW_);
+  const float sy = static_cast<float>(drawH_) / static_cast<float>(windowH_);
+  return {(static_cast<float>(x) + 0.5f) * sx, static_cast<float>(drawH_) - (static_cast<float>(y) + 0.5f) * sy};
+}
+
+Vector2 SdlPointerInput::FingerPosition(float x, float y) const {
+  return {x * static_cast<float>(drawW_), (1.0f - y) * static_cast<float>(drawH_)};
+}
+
+int32_t SdlPointerInput::FingerId(SDL_FingerID id) {
+  // Finger ids are small counters on every platform we run on; keep them clear of the mouse.
+  const auto narrow = static_cast<int32_t>(id);
+  return narrow == kMousePointerId ? INT32_MAX : narrow;
+}
+
+bool SdlPointerInput::Handle(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_WINDOWEVENT:
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_ENTER: {
+          int x = 0, y = 0;
+          SDL_GetMouseState(&x, &y);
+          mouseInside_ = true;
+          tracker_.Enter(kMousePointerId, MousePosition(x, y));
+          return true;
+        }
+        case SDL_WINDOWEVENT_LEAVE:
+          mouseInside_ = false;
+          tracker_.Leave(kMousePointerId);
+          return true;
+        // A press whose release we will never see must not stay held.
+        case SDL_WINDOWEVENT_FOCUS_LOST: tracker_.ReleaseAll(); return true;
+        default: return false;
+      }
+    case SDL_MOUSEMOTION:
+      if (e.motion.which != SDL_TOUCH_MOUSEID) tracker_.Move(kMousePointerId, MousePosition(e.motion.x, e.motion.y));
+      return true;
+    case SDL_MOUSEBUTTONDOWN:
+      if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+        tracker_.Down(kMousePointerId, MousePosition(e.button.x, e.button.y));
+      return true;
+    case SDL_MOUSEBUTTONUP:
+      if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return true;
+      tracker_.Up(kMousePointerId, MousePosition(e.button.x, e.button.y));
+      if (!mouseInside_) tracker_.Leave(kMousePointerId);
+      return true;
+    case SDL_FINGERDOWN:
+      tracker_.Down(FingerId(e.tfinger.fingerId), FingerPosition(e.tfinger.x, e.tfinger.y));
+      return true;
+    case SDL_FINGERMOTION:
+      tracker_.Move(FingerId(e.tfinger.fingerId), FingerPosition(e.tfinger.x, e.tfinger.y));
+      return true;
+    case SDL_FINGERUP:
+      tracker_.Up(FingerId(e.tfinger.fingerId), FingerPosition(e.tfinger.x, e.tfinger.y));
+      tracker_.Leave(FingerId(e.tfinger.fingerId));
+      return true;
+    default: return false;
+  }
+}
+
+}  // namespace platform

@@ -1,0 +1,162 @@
+#include "platform/app/web/BrowserDriver.h"
+
+#include <SDL.h>
+#include <emscripten/emscripten.h>
+
+#include <algorithm>
+
+#include "platform/app/Application.h"
+#include "platform/app/PlayerLoop.h"
+#include "platform/app/sdl/SdlPointerInput.h"
+#include "platform/app/web/PageProbe.h"
+#include "platform/assets/AssetDatabase.h"
+#include "platform/audio/AudioDevice.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Log.h"
+#include "platform/core/Screen.h"
+#include "platform/input/KeyEvents.h"
+#include "platform/render/gl/GlApi.h"
+#include "platform/render/gl/GlRenderBackend.h"
+
+namespace platform {
+
+struct BrowserDriver::Impl {
+  bool sdlStarted = false;
+  SDL_Window* window = nullptr;
+  SDL_GLContext context = nullptr;
+  std::unique_ptr<GlRenderBackend> renderer;
+  std::unique_ptr<AudioDevice> audio;
+  std::unique_ptr<SdlPointerInput> input;
+  RunContext* run = nullptr;
+  FinishFunction finish;
+  bool finished = false;
+  int64_t frames = 0;
+  double seconds = 0;
+  double lastFrame = 0;
+
+  ~Impl() {
+    renderer.reset();  // its GL objects go while the context still exists
+    if (context) SDL_GL_DeleteContext(context);
+    if (window) SDL_DestroyWindow(window);
+    if (sdlStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+
+  static double Now() { return emscripten_get_now() / 1000.0; }
+
+  void UpdateSize() {
+    int windowW = 1, windowH = 1, drawW = 1, drawH = 1;
+    SDL_GetWindowSize(window, &windowW, &windowH);
+    SDL_GL_GetDrawableSize(window, &drawW, &drawH);
+    input->SetSizes(windowW, windowH, drawW, drawH);
+    Screen::SetSize(std::max(drawW, 1), std::max(drawH, 1));
+  }
+
+  void UpdateRefreshRate() {
+    SDL_DisplayMode mode{};
+    if (SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0)
+      Screen::SetRefreshRate({static_cast<uint32_t>(mode.refresh_rate), 1});
+    else
+      Screen::SetRefreshRate({0, 0});
+  }
+
+  void Handle(const SDL_Event& e) {
+    if (input->Handle(e)) return;
+    if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateSize();
+    if (e.type == SDL_KEYDOWN && !e.key.repeat) KeyEvents::Report(SDL_GetKeyName(e.key.keysym.sym));
+  }
+
+  // One requestAnimationFrame callback.
+  void Tick() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) Handle(e);
+    const double now = Now();
+    // A display faster than the target rate skips callbacks; 1 ms of slack keeps a 60 Hz
+    // display at 60 frames per second despite the callbacks' jitter.
+    const double period = 1.0 / static_cast<double>(std::max(1, Screen::targetFrameRate()));
+    if (now - lastFrame < period - 0.001) return;
+    const double dt = std::clamp(now - lastFrame, 0.0, kMaxFrameSeconds);
+    lastFrame = now;
+    run->loop.Frame(dt);
+    ++frames;
+    seconds += dt;
+    const int64_t maxFrames = run->options.frames;
+    if (Application::QuitRequested() || (maxFrames > 0 && frames >= maxFrames)) End();
+  }
+
+  void End() {
+    if (finished) return;
+    finished = true;
+    emscripten_cancel_main_loop();
+    DriverResult result;
+    result.frames = frames;
+    result.simulatedSeconds = seconds;
+    const int status = finish(result);
+    Log::Info("the run ended with status " + std::to_string(status));
+    finish = nullptr;  // the run's session goes with it
+  }
+};
+
+BrowserDriver::BrowserDriver() : impl_(std::make_unique<Impl>()) {}
+
+BrowserDriver::~BrowserDriver() = default;
+
+bool BrowserDriver::Open(RunContext& context, PointerTracker& pointers, std::string& error) {
+  Impl& w = *impl_;
+  Clock::UseReal();
+  w.run = &context;
+  w.audio = AudioDevice::OpenOutput();
+  if (w.audio) context.loop.AddOutputStep(w.audio->OutputStep());
+  w.input = std::make_unique<SdlPointerInput>(pointers);
+  SdlPointerInput::SetHints();
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    error = std::string("SDL video cannot start: ") + SDL_GetError();
+    return false;
+  }
+  w.sdlStarted = true;
+  Log::Info(std::string("video driver: ") + SDL_GetCurrentVideoDriver());
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  // Resizable: the canvas follows the size the page's CSS gives it.
+  const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  w.window = SDL_CreateWindow("Bamboo Duel", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 540, 960, flags);
+  if (!w.window) {
+    error = std::string("the canvas cannot be used: ") + SDL_GetError();
+    return false;
+  }
+  w.context = SDL_GL_CreateContext(w.window);
+  if (!w.context) {
+    error = std::string("no WebGL 2 context: ") + SDL_GetError();
+    return false;
+  }
+  SDL_GL_MakeCurrent(w.window, w.context);
+  Log::Info(std::string("OpenGL: ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) + ", " +
+            reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+  try {
+    w.renderer = std::make_unique<GlRenderBackend>(AssetDatabase::Root());
+  } catch (const std::exception& e) {
+    error = e.what();
+    return false;
+  }
+  w.UpdateSize();
+  w.UpdateRefreshRate();
+  w.input->NoteMouseFocus(w.window);
+  context.loop.AddOutputStep([this] { impl_->renderer->Render(impl_->run->loop.scene()); });
+  PageProbe::Attach(context.scene);
+  return true;
+}
+
+int BrowserDriver::Run(RunContext&, FinishFunction finish) {
+  Impl& w = *impl_;
+  w.finish = std::move(finish);
+  Application::ResetQuit();
+  w.lastFrame = Impl::Now() - 1.0 / static_cast<double>(std::max(1, Screen::targetFrameRate()));
+  // 0 frames per second: the browser's own pace (requestAnimationFrame); no simulated infinite
+  // loop, so this returns and the page keeps the run going.
+  emscripten_set_main_loop_arg([](void* self) { static_cast<Impl*>(self)->Tick(); }, impl_.get(), 0, 0);
+  return 0;
+}
+
+}  // namespace platform

@@ -1,0 +1,127 @@
+#!/usr/bin/env bash
+# Builds the browser version of the game into build/web/ (index.html, the .js/.wasm/.data it loads,
+# the icon), and the wasm unit tests into build/web-tests/.
+#
+# The native libraries the game links (Bullet, SDL2, libsndfile) and GoogleTest are built for wasm
+# once, from Debian's own sources of the versions installed natively, into a cache outside the
+# clone: $BAMBOO_WASM_CACHE, else /var/cache/bamboo-duel (root) or ~/.cache/bamboo-duel. The cache
+# folder is named after emcc's version, those source versions and this script's library recipe, so
+# any change builds a fresh one and an unchanged machine reuses it.
+#
+#   tools/build-web.sh            libraries if missing, then the game and the tests
+#   tools/build-web.sh --libs     only the libraries (prints the prefix)
+#   tools/build-web.sh --no-tests only the game
+# BAMBOO_JOBS sets the build's parallelism (default: nproc).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+
+mode=all
+case "${1:-}" in
+  --libs) mode=libs ;;
+  --no-tests) mode=game ;;
+  "") ;;
+  *) echo "usage: $0 [--libs|--no-tests]" >&2; exit 2 ;;
+esac
+
+bash tools/install-deps.sh --web
+
+jobs=${BAMBOO_JOBS:-$(nproc)}
+# Debian's emcc needs Debian's node modules (acorn) on node's search path.
+export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
+node_bin=$(command -v node)
+
+# ---- the library cache -----------------------------------------------------------------------
+version_of() { dpkg-query -W -f='${Version}' "$1"; }
+emver=$(emcc -dumpversion)
+bullet_v=$(version_of libbullet-dev)
+sdl_v=$(version_of libsdl2-dev)
+sndfile_v=$(version_of libsndfile1-dev)
+gtest_v=$(version_of googletest)
+# Header-only libraries are copied into the prefix, so their versions are part of the key too.
+headers_v="$(version_of nlohmann-json3-dev)/$(version_of libspdlog-dev)/$(version_of libfmt-dev)/$(version_of libcli11-dev)/$(version_of libstb-dev)"
+# The recipe below is part of the key: changing a flag builds a new cache.
+recipe=$(sed -n '/^# ---- recipe begin/,/^# ---- recipe end/p' "$0" | sha256sum | cut -c1-12)
+key="emcc${emver}-bullet${bullet_v}-sdl${sdl_v}-sndfile${sndfile_v}-gtest${gtest_v}-r${recipe}"
+key=${key//[^A-Za-z0-9._-]/_}
+
+if [ -n "${BAMBOO_WASM_CACHE:-}" ]; then cache_root=$BAMBOO_WASM_CACHE
+elif [ -w /var/cache ]; then cache_root=/var/cache/bamboo-duel
+else cache_root=${XDG_CACHE_HOME:-$HOME/.cache}/bamboo-duel
+fi
+prefix=$cache_root/wasm-$key
+mkdir -p "$cache_root"
+
+# ---- recipe begin
+# Runs a step with its output in the library's log ($log), shown only when it fails.
+quiet() { "$@" >>"$log" 2>&1 || { tail -n 40 "$log" >&2; echo "build-web: failed: $*" >&2; return 1; }; }
+# cmake configure, build and install of one library: lib_build NAME SOURCE FLAGS...
+lib_build() {
+  local name=$1 source=$2; shift 2
+  log=$work/$name.log
+  quiet emcmake cmake -S "$source" -B "$work/$name" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_INSTALL_PREFIX="$out" -DBUILD_SHARED_LIBS=OFF "$@"
+  quiet cmake --build "$work/$name" -j "$jobs"
+  quiet cmake --install "$work/$name"
+}
+
+build_libs() {
+  work=$1 out=$2
+  local src=$work/src
+  mkdir -p "$src" "$out/include"
+  (cd "$src" && apt-get source --download-only -qq "bullet=$bullet_v" "libsdl2=$sdl_v" "libsndfile=$sndfile_v" >/dev/null \
+     && for dsc in *.dsc; do dpkg-source -x --no-check "$dsc" >/dev/null; done)
+
+  # The four build side by side: SDL's configure runs one check at a time.
+  local pids=()
+  # Bullet: the four libraries the game links, float, nothing else.
+  lib_build bullet "$(echo "$src"/bullet-*/)" -DUSE_DOUBLE_PRECISION=OFF \
+    -DBUILD_CPU_DEMOS=OFF -DBUILD_BULLET2_DEMOS=OFF -DBUILD_OPENGL3_DEMOS=OFF -DBUILD_EXTRAS=OFF \
+    -DBUILD_UNIT_TESTS=OFF -DBUILD_BULLET3=OFF -DBUILD_PYBULLET=OFF -DBUILD_ENET=OFF -DBUILD_CLSOCKET=OFF \
+    -DINSTALL_LIBS=ON -DINSTALL_CMAKE_FILES=OFF -DUSE_GLUT=OFF -DUSE_GRAPHICAL_BENCHMARK=OFF & pids+=($!)
+  # SDL2 with its own emscripten backends (video with GLES/WebGL, audio, events), no threads.
+  lib_build sdl "$(echo "$src"/libsdl2-*/)" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
+    -DSDL_THREADS=OFF -DSDL_PTHREADS=OFF & pids+=($!)
+  # libsndfile without external codecs: the game's clips are WAV.
+  lib_build sndfile "$(echo "$src"/libsndfile-*/)" -DENABLE_EXTERNAL_LIBS=OFF -DENABLE_MPEG=OFF \
+    -DBUILD_PROGRAMS=OFF -DBUILD_EXAMPLES=OFF -DBUILD_TESTING=OFF -DENABLE_CPACK=OFF -DINSTALL_MANPAGES=OFF & pids+=($!)
+  # GoogleTest (and GoogleMock) from Debian's sources, without threads.
+  lib_build gtest /usr/src/googletest -Dgtest_disable_pthreads=ON & pids+=($!)
+  local failed=0 pid
+  for pid in "${pids[@]}"; do wait "$pid" || failed=1; done
+  [ $failed -eq 0 ] || return 1
+
+  # Header-only libraries, as the native build uses them.
+  cp -r /usr/include/nlohmann /usr/include/spdlog /usr/include/fmt /usr/include/CLI /usr/include/stb "$out/include/"
+}
+# ---- recipe end
+
+if [ ! -f "$prefix/.complete" ]; then
+  # One builder at a time per cache: a second one waits and then finds the prefix done.
+  exec 9>"$cache_root/.lock"
+  flock 9
+  if [ ! -f "$prefix/.complete" ]; then
+    echo "build-web: building the wasm libraries into $prefix"
+    start=$(date +%s)
+    work=$(mktemp -d "$cache_root/work.XXXXXX")
+    rm -rf "$prefix"
+    build_libs "$work" "$prefix"
+    rm -rf "$work"
+    touch "$prefix/.complete"
+    echo "build-web: libraries built in $(( $(date +%s) - start )) s"
+  fi
+  flock -u 9
+fi
+echo "build-web: wasm libraries in $prefix"
+[ "$mode" = libs ] && exit 0
+
+# ---- the game ------------------------------------------------------------------------------
+web_cmake=(-G Ninja -DCMAKE_BUILD_TYPE=Release -DBAMBOO_WASM_PREFIX="$prefix" -DBAMBOO_BENCH=OFF
+  -DCMAKE_FIND_ROOT_PATH="$prefix" -DCMAKE_PREFIX_PATH="$prefix"
+  -DCMAKE_CROSSCOMPILING_EMULATOR="$node_bin;--no-experimental-fetch")
+[ -n "${BAMBOO_CCACHE:-}" ] && web_cmake+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+export PKG_CONFIG_LIBDIR=$prefix/lib/pkgconfig
+
+emcmake cmake -S . -B build/web-build "${web_cmake[@]}" -DBAMBOO_TESTS="$([ "$mode" = all ] && echo ON || echo OFF)" >/dev/null
+cmake --build build/web-build -j "$jobs"
+echo "build-web: the game is in $root/build/web/"
