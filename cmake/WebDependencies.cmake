@@ -11,8 +11,18 @@ set(ENV{PKG_CONFIG_LIBDIR} "${BAMBOO_WASM_PREFIX}/lib/pkgconfig")
 set(ENV{PKG_CONFIG_PATH} "")
 find_package(PkgConfig REQUIRED)
 
+# Programs run under node. emcmake's default adds --experimental-wasm-threads, which node 20
+# refuses; and emscripten 3.1.6's glue must not meet node's fetch (it would fetch file paths).
+find_program(BAMBOO_NODE node REQUIRED)
+set(CMAKE_CROSSCOMPILING_EMULATOR "${BAMBOO_NODE};--no-experimental-fetch")
+
 # libc++ 13 has only <experimental/coroutine>: a <coroutine> that maps it into std comes first.
 include_directories(BEFORE SYSTEM ${CMAKE_SOURCE_DIR}/platform/core/web/include)
+add_compile_options(-Wno-deprecated-experimental-coroutine)
+# The code catches exceptions (asset errors, hooks that throw); emscripten only aborts on them
+# unless catching is on, at compile and at link time.
+add_compile_options(-fexceptions)
+add_link_options(-fexceptions)
 # The build is single-threaded (no -pthread: no cross-origin isolation needed to serve it).
 add_library(Threads::Threads INTERFACE IMPORTED)
 

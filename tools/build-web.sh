@@ -29,7 +29,6 @@ bash tools/install-deps.sh --web
 jobs=${BAMBOO_JOBS:-$(nproc)}
 # Debian's emcc needs Debian's node modules (acorn) on node's search path.
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
-node_bin=$(command -v node)
 
 # ---- the library cache -----------------------------------------------------------------------
 version_of() { dpkg-query -W -f='${Version}' "$1"; }
@@ -117,10 +116,14 @@ echo "build-web: wasm libraries in $prefix"
 
 # ---- the game ------------------------------------------------------------------------------
 web_cmake=(-G Ninja -DCMAKE_BUILD_TYPE=Release -DBAMBOO_WASM_PREFIX="$prefix" -DBAMBOO_BENCH=OFF
-  -DCMAKE_FIND_ROOT_PATH="$prefix" -DCMAKE_PREFIX_PATH="$prefix"
-  -DCMAKE_CROSSCOMPILING_EMULATOR="$node_bin;--no-experimental-fetch")
+  -DCMAKE_FIND_ROOT_PATH="$prefix" -DCMAKE_PREFIX_PATH="$prefix" -DBAMBOO_WEB_OUT="$root/build/web")
 [ -n "${BAMBOO_CCACHE:-}" ] && web_cmake+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 export PKG_CONFIG_LIBDIR=$prefix/lib/pkgconfig
+
+# The wasm tests run under node with IndexedDB and XMLHttpRequest from npm (tests/node).
+if [ "$mode" = all ] && [ ! -d tests/node/node_modules ]; then
+  (cd tests/node && npm ci --no-audit --no-fund --loglevel=error)
+fi
 
 emcmake cmake -S . -B build/web-build "${web_cmake[@]}" -DBAMBOO_TESTS="$([ "$mode" = all ] && echo ON || echo OFF)" >/dev/null
 cmake --build build/web-build -j "$jobs"

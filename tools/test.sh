@@ -18,6 +18,14 @@ cmake --build build/asan -j "$jobs"
 (cd build/asan && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --output-on-failure -j "$jobs") || status=1
 
+# The browser build (its wasm libraries come from a cache outside the clone, built once) and its
+# tests under node: the browser-only parts and the game headless.
+if bash tools/build-web.sh; then
+  (cd build/web-build && ctest --output-on-failure -j "$jobs") || status=1
+else
+  status=1
+fi
+
 # Benchmarks stay working: one short pass each.
 for bench in build/release/bench/*; do
   [ -f "$bench" ] && [ -x "$bench" ] || continue
