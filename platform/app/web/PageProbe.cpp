@@ -13,6 +13,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Screen.h"
 #include "platform/core/Time.h"
+#include "platform/physics/Joint.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/prefs/Preferences.h"
 #include "platform/render/ui/Image.h"
@@ -61,9 +62,14 @@ std::string TypeName(const Component& c) {
   return colon == std::string::npos ? name : name.substr(colon + 2);
 }
 
+std::string PathOf(const SceneObject& o) {
+  return o.Parent() ? PathOf(*o.Parent()) + "/" + o.Name() : o.Name();
+}
+
 Json Describe(SceneObject& o) {
   Json j;
   j["name"] = o.Name();
+  j["path"] = PathOf(o);
   j["active"] = o.ActiveInHierarchy();
   const Transform& t = o.transform();
   j["position"] = Vec(t.Position());
@@ -72,15 +78,19 @@ Json Describe(SceneObject& o) {
   j["up"] = Vec(t.Up());
   Json components = Json::array();
   Json images = Json::array();
+  Json joints = Json::array();
   for (int i = 0; i < o.ComponentCount(); ++i) {
     Component& c = o.ComponentAt(i);
     components.push_back(TypeName(c));
     if (auto* body = dynamic_cast<RigidBody*>(&c))
       j["rigidBody"] = {{"velocity", Vec(body->Velocity())}, {"angularVelocity", Vec(body->AngularVelocity())}};
+    if (auto* joint = dynamic_cast<Joint*>(&c); joint && joint->connectedBody)
+      joints.push_back(PathOf(joint->connectedBody->object()));
     if (auto* image = dynamic_cast<ui::Image*>(&c)) images.push_back({{"enabled", image->Enabled()}, {"alpha", image->color.a}});
   }
   j["components"] = std::move(components);
   if (!images.empty()) j["images"] = std::move(images);
+  if (!joints.empty()) j["jointedTo"] = std::move(joints);
   Json children = Json::array();
   for (int i = 0; i < o.ChildCount(); ++i) children.push_back(o.Child(i).Name());
   j["children"] = std::move(children);
@@ -125,6 +135,18 @@ EMSCRIPTEN_KEEPALIVE const char* bamboo_probe_object(const char* name, const cha
   }
   SceneObject* o = FindActive(name ? name : "", parent);
   return Answer(o ? Describe(*o) : Json(nullptr));
+}
+
+EMSCRIPTEN_KEEPALIVE const char* bamboo_probe_objects(const char* name) {
+  using namespace platform;
+  Json all = Json::array();
+  const std::string wanted = name ? name : "";
+  if (g_scene)
+    for (int i = 0; i < g_scene->RootCount(); ++i)
+      ForEachObject(g_scene->Root(i), [&](SceneObject& o) {
+        if (o.Name() == wanted && o.ActiveInHierarchy() && !o.IsDestroyPending()) all.push_back(Describe(o));
+      });
+  return Answer(all);
 }
 
 EMSCRIPTEN_KEEPALIVE int bamboo_probe_pref_int(const char* key, int fallback) {

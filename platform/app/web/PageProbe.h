@@ -8,10 +8,13 @@ class Scene;
 // functions the wasm exports and web/probe.js wraps as `Module.bamboo`:
 //   Module.bamboo.state()            {"frame", "screen": [w, h], "sounds": {"playing", "started"}}
 //   Module.bamboo.object(name, under) the first active object called `name` (below the first one
-//                                    called `under`, when given), or null: {"name", "active",
+//                                    called `under`, when given), or null: {"name", "path" (names
+//                                    from the root, "/"-joined), "active",
 //                                    "position", "rotation" [x, y, z, w], "up", "components"
 //                                    [type names], "rigidBody": {"velocity", "angularVelocity"},
-//                                    "images": [{"enabled", "alpha"}], "children" [names]}
+//                                    "images": [{"enabled", "alpha"}], "jointedTo" [paths of the
+//                                    bodies its joints hold], "children" [names]}
+//   Module.bamboo.objects(name)      every active object called `name`, in hierarchy order
 //   Module.bamboo.prefInt(key, fallback) an integer preference
 // Reading changes nothing. Only platform types are looked into, so the game needs no web code.
 class PageProbe {
