@@ -96,8 +96,11 @@ int Run(platform::Options options) {
 
   if (replay.complete) {
     for (const std::string& w : RestoreRecordedState(replay, options.replay, AssetDatabase::Root())) Log::Warning(w);
-  } else {
+  } else if (KeepsPreferencesOnDisk(options)) {
     Preferences::Open(ResolveDataDir(options));
+  } else {
+    Preferences::OpenInMemory();
+    Log::Info("preferences: kept in memory for this run, the saved game is left alone (--data-dir DIR keeps them)");
   }
 
   // A window plays through the real output (or, with none, silently); headless runs render a

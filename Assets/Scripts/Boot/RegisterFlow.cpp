@@ -1,6 +1,7 @@
 #include "Boot/RegisterFlow.h"
 
 #include "AlphaChangerByCamera.h"
+#include "GameAudio.h"
 #include "HyperCasual/CpiTest/Scripts/FullScreenInputHandler.h"
 #include "HyperCasual/CpiTest/Scripts/LevelComplete.h"
 #include "Level.h"
@@ -26,6 +27,7 @@ void RegisterFlowComponents() {
   ComponentRegistry::Register<Level>(Level::kTypeName);
   ComponentRegistry::Register<PlayerSpawn>(PlayerSpawn::kTypeName);
   ComponentRegistry::Register<Scenery>(Scenery::kTypeName);
+  ComponentRegistry::Register<GameAudio>(GameAudio::kTypeName);
   ComponentRegistry::Register<VirtualCamera>(VirtualCamera::kTypeName);
   ComponentRegistry::Register<VirtualCameraManager>(VirtualCameraManager::kTypeName);
   ComponentRegistry::Register<AlphaChangerByCamera>(AlphaChangerByCamera::kTypeName);
