@@ -9,6 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "HyperCasual/CpiTest/Scripts/CpiTestKit.h"
+#include "HyperCasual/CpiTest/Web/Scripts/WebglCpiTestKit.h"
 #include "HyperCasual/Scripts/SoundManager.h"
 #include "Main.h"
 #include "platform/app/Options.h"
@@ -77,6 +79,22 @@ TEST_F(BootTest, TheWindowedBootMapsTheDebugKeyToForceClear) {
   for (int i = 0; i < 60 * Main::ClearedWaitSeconds; ++i) loop.Frame(1.0 / 60);
   EXPECT_EQ(report.cleared, 1);  // the run report saw the clear
   EXPECT_EQ(Preferences::GetInt(Main::LevelIndexKey), 1);
+}
+
+// The browser build reports to its page only through this link, so the shared scene must carry
+// it; the debug buttons are wired but never shown.
+TEST_F(BootTest, TheSceneHandsLevelsToTheBrowserVariantWithHiddenDebugButtons) {
+  ASSERT_TRUE(Boot()) << error;
+  auto* kit = scene.FindObjectOfType<Morup::HyperCasual::CpiTestKit>();
+  ASSERT_NE(kit, nullptr);
+  ASSERT_TRUE(kit->webglCpiTestKit);
+  Morup::HyperCasual::WebglCpiTestKit& web = *kit->webglCpiTestKit;
+  for (auto* button : {&web._debugLevelStartButton, &web._debugLevelEndButton, &web._debugLevelLoopButton,
+                       &web._debugEngagementButton}) {
+    ASSERT_TRUE(*button);
+    EXPECT_EQ((*button)->ListenerCount(), 1);
+    EXPECT_FALSE((*button)->object().ActiveInHierarchy());
+  }
 }
 
 TEST_F(BootTest, AnUnloadableTableOrLevelIsABootError) {
