@@ -55,6 +55,7 @@ struct MixHeadroomTest : ::testing::Test {
 
 TEST_F(MixHeadroomTest, ManyOverlappingHitsStayBelowFullScale) {
   const float peak = PeakOfAPileUp();
+  RecordProperty("peak", std::to_string(peak));
   EXPECT_LT(peak, 1.0f);
   EXPECT_LE(peak, device->MixCeiling() * 1.01f);
   EXPECT_GT(peak, 0.3f);  // and they are still heard, not squashed to nothing
@@ -62,7 +63,9 @@ TEST_F(MixHeadroomTest, ManyOverlappingHitsStayBelowFullScale) {
 
 TEST_F(MixHeadroomTest, WithoutTheRuleTheSamePileUpClips) {
   device->SetMixCeiling(1000.0f);  // the rule never acts
-  EXPECT_GT(PeakOfAPileUp(), 1.0f);
+  const float peak = PeakOfAPileUp();
+  RecordProperty("peak", std::to_string(peak));
+  EXPECT_GT(peak, 1.0f);
 }
 
 TEST_F(MixHeadroomTest, ALoneHitPlaysAtItsOwnLevelAndTheBusRecovers) {
@@ -81,6 +84,7 @@ TEST_F(MixHeadroomTest, ALoneHitPlaysAtItsOwnLevelAndTheBusRecovers) {
   };
   const float free = alone(1000.0f);
   const float ruled = alone(AudioDevice::kDefaultMixCeiling);
+  RecordProperty("alonePeak", std::to_string(ruled));
   EXPECT_GT(free, 0.3f);
   EXPECT_FLOAT_EQ(ruled, free);
   EXPECT_EQ(device->BusGain(), 1.0f);
