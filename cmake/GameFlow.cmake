@@ -21,6 +21,7 @@ bamboo_library(game_flow
     ${_s}/Main.cpp
     ${_s}/Scenery.cpp
     ${_s}/GameAudio.cpp
+    ${_s}/PauseMenu.cpp
     ${_s}/Boot/RegisterFlow.cpp
   DEPS ${_flow_deps})
 target_include_directories(game_flow PUBLIC ${_s})

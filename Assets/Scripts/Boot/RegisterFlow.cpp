@@ -2,6 +2,7 @@
 
 #include "AlphaChangerByCamera.h"
 #include "GameAudio.h"
+#include "PauseMenu.h"
 #include "HyperCasual/CpiTest/Scripts/FullScreenInputHandler.h"
 #include "HyperCasual/CpiTest/Scripts/LevelComplete.h"
 #include "Level.h"
@@ -28,6 +29,7 @@ void RegisterFlowComponents() {
   ComponentRegistry::Register<PlayerSpawn>(PlayerSpawn::kTypeName);
   ComponentRegistry::Register<Scenery>(Scenery::kTypeName);
   ComponentRegistry::Register<GameAudio>(GameAudio::kTypeName);
+  ComponentRegistry::Register<PauseMenu>(PauseMenu::kTypeName);
   ComponentRegistry::Register<VirtualCamera>(VirtualCamera::kTypeName);
   ComponentRegistry::Register<VirtualCameraManager>(VirtualCameraManager::kTypeName);
   ComponentRegistry::Register<AlphaChangerByCamera>(AlphaChangerByCamera::kTypeName);
