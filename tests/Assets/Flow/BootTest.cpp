@@ -20,6 +20,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/input/KeyEvents.h"
+#include "platform/input/ScriptedPointerSource.h"
 #include "platform/prefs/Preferences.h"
 #include "platform/scene/Scene.h"
 
@@ -32,7 +33,8 @@ class BootTest : public ::testing::Test {
  protected:
   void SetUp() override {
     static const bool once = [] {
-      BambooRegisterGame();
+      RegisterPlatformServices();
+      game.registerComponents();
       return true;
     }();
     (void)once;
@@ -49,19 +51,20 @@ class BootTest : public ::testing::Test {
     AssetDatabase::SetRoot(BAMBOO_ASSET_ROOT);
     fs::remove_all(dir);
   }
-  bool Boot() { return GameBoot()(context, error); }
+  bool Boot() { return game.boot(context, error); }
 
+  static inline const Game game = BambooGame();
   fs::path dir;
   Options options;
+  ScriptedPointerSource script;
   Scene scene;
   PlayerLoop loop{scene};
   RunReport report;
-  RunContext context{options, scene, loop, report};
+  RunContext context{options, scene, loop, report, script};
   std::string error;
 };
 
 TEST_F(BootTest, TheWindowedBootMapsTheDebugKeyToForceClear) {
-  ASSERT_NE(GameBoot(), nullptr);
   ASSERT_TRUE(Boot()) << error;
   EXPECT_EQ(report.scene, "game");
   Main* main = scene.FindObjectOfType<Main>();
@@ -175,10 +178,10 @@ TEST_F(BootTest, NamesLeavingTheAssetRootAreRefused) {
     PlayerLoop runLoop{runScene};
     runLoop.AddEndOfFrameStep([] { AssetDatabase::Update(); });
     RunReport runReport;
-    RunContext runContext{options, runScene, runLoop, runReport};
+    RunContext runContext{options, runScene, runLoop, runReport, script};
     error.clear();
     LogCapture log;
-    const bool booted = GameBoot()(runContext, error);
+    const bool booted = game.boot(runContext, error);
     if (c.codeClip.empty()) {
       EXPECT_FALSE(booted);
       EXPECT_FALSE(error.empty());
@@ -207,14 +210,6 @@ TEST_F(BootTest, AMissingSceneIsABootErrorNamingTheFile) {
   AssetDatabase::SetRoot(dir);
   EXPECT_FALSE(Boot());
   EXPECT_NE(error.find("Scene.json"), std::string::npos) << error;
-}
-
-TEST_F(BootTest, ABadReplayFileIsABootError) {
-  options.headless = true;
-  options.replay = (dir / "replay.json").string();
-  std::ofstream(options.replay) << R"({"pointerEvents": [{"t": "soon"}]})";
-  EXPECT_FALSE(Boot());
-  EXPECT_NE(error.find("replay.json"), std::string::npos) << error;
 }
 
 }  // namespace
