@@ -59,8 +59,9 @@ bool SdlPointerInput::Handle(const SDL_Event& e) {
           mouseInside_ = false;
           tracker_.Leave(kMousePointerId);
           return true;
-        // A press whose release we will never see must not stay held.
-        case SDL_WINDOWEVENT_FOCUS_LOST: tracker_.ReleaseAll(); return true;
+        // A press whose release we will never see must not stay held. The window may want
+        // the event too (the desktop pauses).
+        case SDL_WINDOWEVENT_FOCUS_LOST: tracker_.ReleaseAll(); return false;
         default: return false;
       }
     case SDL_MOUSEMOTION:

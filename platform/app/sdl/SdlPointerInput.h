@@ -26,7 +26,8 @@ class SdlPointerInput {
   // Reports the mouse present when SDL says it is over `window` now.
   void NoteMouseFocus(SDL_Window* window);
 
-  // Handles a mouse, finger or window enter/leave/focus event; false for any other event.
+  // Handles a mouse, finger or window enter/leave event (true), and releases every pointer when
+  // the window loses focus (false: the caller may act on that too); false for any other event.
   bool Handle(const SDL_Event& e);
 
   // Window coordinates (top-left origin, y down) to screen pixels, at the pixel's centre.
