@@ -208,7 +208,7 @@ const tests = [
     },
   },
   {
-    name: 'the page\'s analytics hooks see a start, each clear and the loop in order; a throwing hook stops nothing',
+    name: 'the page\'s analytics hooks see a start, each clear and the loop in order, and engagement; a throwing hook stops nothing',
     fn: async () => {
       const context = await browser.newContext(desktop);
       await context.addInitScript(recordHooks);
@@ -229,6 +229,8 @@ const tests = [
       }
       const calls = (await page.evaluate(() => window.hookCalls)).filter((c) => c !== 'engagement');
       assert(JSON.stringify(calls) === JSON.stringify(expected), `hooks called ${JSON.stringify(calls)}, expected ${JSON.stringify(expected)}`);
+      // Thirty seconds of running time (each frame counts at most 0.05 s) bring an engagement.
+      await waitFor(page, 'an engagement call', () => window.hookCalls.includes('engagement'), undefined, 300000);
       assert(watch.errors.length === 0, `console errors:\n${watch.errors.join('\n')}`);
 
       // A page whose levelStart throws and which has no levelLoop: the throw is reported, the
