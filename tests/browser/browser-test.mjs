@@ -3,7 +3,7 @@
 // (default folder build/web). Ends with "N passed, N failed"; exit status 1 on any failure.
 import path from 'node:path';
 import { existsSync } from 'node:fs';
-import { assert, launchBrowser, openPage, repoRoot, runTests, startServer, waitFor } from './harness.mjs';
+import { assert, evaluate, launchBrowser, openPage, repoRoot, runTests, startServer, waitFor } from './harness.mjs';
 import {
   countColours, frameTimes, levelColours, levelNames, mouseDrag, object, percentile, playerKatana, prefInt,
   startFrameClock, state, touchDrag, waitForFrame, waitForLevel, watchForSound,
@@ -32,7 +32,7 @@ function recordHooks() {
 }
 
 // The page's own state that a drag must leave alone.
-const pageScroll = (page) => page.evaluate(() => ({
+const pageScroll = (page) => evaluate(page, () => ({
   scrollX: window.scrollX, scrollY: window.scrollY, scrollTop: document.scrollingElement.scrollTop,
   zoom: window.visualViewport ? window.visualViewport.scale : 1,
 }));
@@ -96,11 +96,11 @@ const tests = [
       // The loading state is up until the first frame, then goes.
       await waitFor(page, 'the loading state to go', () => document.getElementById('loading').classList.contains('done'));
       await waitForLevel(page, 'Level0');
-      const sinceStart = await page.evaluate(() => window.__frameClock.firstFrame);
+      const sinceStart = await evaluate(page, () => window.__frameClock.firstFrame);
       measures.push(`time to first frame: ${(sinceStart / 1000).toFixed(2)} s from navigation (${((Date.now() - navigationStart) / 1000).toFixed(1)} s until the test saw it)`);
 
       // Frame time at 540x960 on software GL: five seconds of play.
-      const from = (await page.evaluate(() => window.__frameClock.frames.length));
+      const from = (await evaluate(page, () => window.__frameClock.frames.length));
       await page.waitForTimeout(5000);
       const times = await frameTimes(page, from);
       assert(times.length > 10, `only ${times.length} frames in 5 s`);
@@ -112,18 +112,18 @@ const tests = [
       const shot = await page.screenshot();
       const { counts, total } = await countColours(page, shot, [
         { name: 'sky', rgb: colours.sky, lit: false },
-        { name: 'ground', rgb: colours.ground, lit: true, tolerance: 0.03 },
-        { name: 'player', rgb: colours.player, lit: true, tolerance: 0.03 },
-        { name: 'enemy', rgb: colours.enemy, lit: true, tolerance: 0.03 },
+        { name: 'ground', rgb: colours.ground, lit: true },
+        { name: 'player', rgb: colours.player, lit: true },
+        { name: 'enemy', rgb: colours.enemy, lit: true },
       ]);
-      for (const [name, share] of [['sky', 0.05], ['ground', 0.05], ['player', 0.01], ['enemy', 0.01]]) {
+      for (const [name, share] of [['sky', 0.05], ['ground', 0.05], ['player', 0.02], ['enemy', 0.02]]) {
         assert(counts[name] >= share * total, `${colours.name}: ${name} covers ${counts[name]} of ${total} pixels (${JSON.stringify(counts)})`);
       }
 
       // A wide window: the canvas keeps 9:16 at the full height, centred.
       await page.setViewportSize({ width: 1280, height: 720 });
       await waitFor(page, 'the game to take the new size', () => window.Module.bamboo.state().screen[1] === 720);
-      const box = await page.evaluate(() => { const r = document.getElementById('canvas').getBoundingClientRect(); return [r.x, r.y, r.width, r.height]; });
+      const box = await evaluate(page, () => { const r = document.getElementById('canvas').getBoundingClientRect(); return [r.x, r.y, r.width, r.height]; });
       assert(box[3] === 720 && Math.abs(box[2] - 405) <= 1 && Math.abs(box[0] - (1280 - box[2]) / 2) <= 1, `canvas at ${box}`);
       const wide = await state(page);
       assert(Math.abs(wide.screen[0] - 405) <= 1, `drawable ${wide.screen} in a 405x720 canvas`);
@@ -143,7 +143,7 @@ const tests = [
         const s = await state(page);
         if (label === 'touch') {
           // The whole phone screen, at the device's pixels.
-          const box = await page.evaluate(() => { const r = document.getElementById('canvas').getBoundingClientRect(); return [r.width, r.height]; });
+          const box = await evaluate(page, () => { const r = document.getElementById('canvas').getBoundingClientRect(); return [r.width, r.height]; });
           assert(box[0] === width && box[1] === height, `${label}: canvas ${box} on a ${width}x${height} screen`);
           assert(s.screen[0] === width * 3 && s.screen[1] === height * 3, `${label}: drawable ${s.screen}`);
         }
@@ -190,7 +190,7 @@ const tests = [
       const { page, watch } = await openPage(context, server.url);
       await waitForLevel(page, 'Level0');
       const overlayShown = () => { const o = window.Module.bamboo.object('Main', 'Overlay'); return !!(o && o.images[0].enabled); };
-      assert(!(await page.evaluate(overlayShown)), 'the overlay is up before any clear');
+      assert(!(await evaluate(page, overlayShown)), 'the overlay is up before any clear');
       await page.locator('#canvas').focus();
       await page.keyboard.press('c');
       await waitFor(page, 'the level-complete overlay', overlayShown);
@@ -227,7 +227,7 @@ const tests = [
         await waitForLevel(page, names[(i + 1) % count]);
         await waitFor(page, `${expected.length} hook calls`, (n) => window.hookCalls.filter((c) => c !== 'engagement').length >= n, expected.length);
       }
-      const calls = (await page.evaluate(() => window.hookCalls)).filter((c) => c !== 'engagement');
+      const calls = (await evaluate(page, () => window.hookCalls)).filter((c) => c !== 'engagement');
       assert(JSON.stringify(calls) === JSON.stringify(expected), `hooks called ${JSON.stringify(calls)}, expected ${JSON.stringify(expected)}`);
       // Thirty seconds of running time (each frame counts at most 0.05 s) bring an engagement.
       await waitFor(page, 'an engagement call', () => window.hookCalls.includes('engagement'), undefined, 300000);
@@ -235,7 +235,7 @@ const tests = [
 
       // A page whose levelStart throws and which has no levelLoop: the throw is reported, the
       // game goes on and the other hook still runs.
-      await page.evaluate(() => {
+      await evaluate(page, () => {
         window.hookCalls = [];
         window.bambooDuelAnalytics = { levelStart() { throw new Error('page fault'); }, levelEnd() { window.hookCalls.push('levelEnd'); } };
       });
@@ -243,7 +243,7 @@ const tests = [
       await waitForLevel(page, names[2 % count]);
       await waitFor(page, 'levelEnd', () => window.hookCalls.length > 0);
       await until('the report of the throw', () => watch.errors.some((e) => e.includes('bambooDuelAnalytics.levelStart threw') && e.includes('page fault')));
-      assert(JSON.stringify(await page.evaluate(() => window.hookCalls)) === '["levelEnd"]', `calls: ${JSON.stringify(await page.evaluate(() => window.hookCalls))}`);
+      assert(JSON.stringify(await evaluate(page, () => window.hookCalls)) === '["levelEnd"]', `calls: ${JSON.stringify(await evaluate(page, () => window.hookCalls))}`);
       // The game went on: it runs frames in the next level.
       await waitForFrame(page, (await state(page)).frame + 30);
       await context.close();
@@ -264,7 +264,7 @@ const tests = [
       const { page, watch } = await openPage(context, server.url);
       await waitForLevel(page, 'Level0');
       await waitForFrame(page, (await state(page)).frame + 60);
-      const before = await page.evaluate(() => window.audioContexts.map((c) => c.state));
+      const before = await evaluate(page, () => window.audioContexts.map((c) => c.state));
       assert(before.length > 0 && before.every((s) => s !== 'running'), `audio before a gesture: ${JSON.stringify(before)}`);
       // The first click is the gesture; strokes follow until a blade strikes something.
       const { width, height } = desktop.viewport;
@@ -275,10 +275,10 @@ const tests = [
       const stroke = [[width * 0.5, height * 0.8], [width * 0.5, height * 0.15], [width * 0.45, height * 0.9]];
       // Strokes until a blade strikes something; the enemy attacks on its own too.
       const deadline = Date.now() + 240000;
-      while (!(await page.evaluate(() => window.__sound)) && Date.now() < deadline) await mouseDrag(page, stroke);
-      const heard = await page.evaluate(() => window.__sound);
+      while (!(await evaluate(page, () => window.__sound)) && Date.now() < deadline) await mouseDrag(page, stroke);
+      const heard = await evaluate(page, () => window.__sound);
       assert(heard, 'no sound played within four minutes of strokes');
-      assert(await page.evaluate(() => window.audioContexts.some((c) => c.state === 'running')), 'audio stopped');
+      assert(await evaluate(page, () => window.audioContexts.some((c) => c.state === 'running')), 'audio stopped');
       assert(watch.errors.length === 0, `console errors:\n${watch.errors.join('\n')}`);
       await context.close();
     },

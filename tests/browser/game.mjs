@@ -3,7 +3,7 @@
 // pixels of a screenshot.
 import { readFileSync } from 'node:fs';
 import path from 'node:path';
-import { repoRoot, waitFor } from './harness.mjs';
+import { evaluate, repoRoot, waitFor } from './harness.mjs';
 
 const resources = path.join(repoRoot, 'Assets', 'Resources');
 const readJson = (relative) => JSON.parse(readFileSync(path.join(resources, relative), 'utf8'));
@@ -37,11 +37,11 @@ export function levelColours(index) {
 }
 
 // Module.bamboo, once the game runs: state(), object(name, under), prefInt(key, fallback).
-export const state = (page) => page.evaluate(() => window.Module.bamboo.state());
+export const state = (page) => evaluate(page, () => window.Module.bamboo.state());
 export const object = (page, name, under) =>
-  page.evaluate(([n, u]) => window.Module.bamboo.object(n, u), [name, under || '']);
+  evaluate(page, ([n, u]) => window.Module.bamboo.object(n, u), [name, under || '']);
 export const prefInt = (page, key, fallback = -1) =>
-  page.evaluate(([k, f]) => window.Module.bamboo.prefInt(k, f), [key, fallback]);
+  evaluate(page, ([k, f]) => window.Module.bamboo.prefInt(k, f), [key, fallback]);
 
 export const waitForFrame = (page, frame, timeoutMs) =>
   waitFor(page, `game frame ${frame}`, (f) => {
@@ -62,7 +62,7 @@ export const playerKatana = (page, levelName) => object(page, 'Katana', levelNam
 // Records, in the page, when the game drew its first frame (performance.now() ms) and the time
 // of each later animation frame in which the game's frame counter moved on.
 export async function startFrameClock(page) {
-  await page.evaluate(() => {
+  await evaluate(page, () => {
     const clock = { firstFrame: null, frames: [], last: -1 };
     window.__frameClock = clock;
     const tick = () => {
@@ -83,7 +83,7 @@ export async function startFrameClock(page) {
 // Remembers, in the page, the first animation frame in which an audio source plays after more
 // sounds than `started` have been started: window.__sound = the game's state then.
 export async function watchForSound(page, started) {
-  await page.evaluate((n) => {
+  await evaluate(page, (n) => {
     window.__sound = null;
     const tick = () => {
       const s = window.Module.bamboo.state();
@@ -96,7 +96,7 @@ export async function watchForSound(page, started) {
 
 // Game frame times (ms) from the frame clock, over the samples since `fromIndex`.
 export async function frameTimes(page, fromIndex = 0) {
-  const frames = await page.evaluate(() => window.__frameClock.frames);
+  const frames = await evaluate(page, () => window.__frameClock.frames);
   const times = [];
   for (let i = Math.max(1, fromIndex + 1); i < frames.length; i++) {
     const advanced = frames[i].frame - frames[i - 1].frame;
@@ -139,12 +139,13 @@ export async function mouseDrag(page, points, { stepsPerSegment = 6, stepMs = 16
   await page.mouse.up();
 }
 
-// Counts the screenshot's pixels that show each colour. Lit surfaces keep a colour's hue and
-// saturation but not its brightness, so a lit target matches on chromaticity (r, g, b over their
-// sum) with its brightness anywhere from shadow to highlight; an unlit one (the sky) must match
-// exactly, within rounding. Runs in the page (the screenshot decoded by the browser itself).
-export async function countColours(page, png, targets) {
-  return page.evaluate(async ([b64, wanted]) => {
+// Counts the screenshot's pixels that show each colour. Light changes a surface's brightness and
+// the post-process saturation its saturation, but neither its hue: a pixel shows a target when
+// its hue is within `hueDegrees` of the target's, its saturation from half to four times the target's
+// and its brightness from shadow to highlight (`lit`) or within 10 % (unlit: the sky). Runs in
+// the page (the screenshot decoded by the browser itself).
+export async function countColours(page, png, targets, hueDegrees = 10) {
+  return evaluate(page, async ([b64, wanted, hueTolerance]) => {
     const img = new Image();
     img.src = `data:image/png;base64,${b64}`;
     await img.decode();
@@ -154,27 +155,28 @@ export async function countColours(page, png, targets) {
     const ctx = c.getContext('2d');
     ctx.drawImage(img, 0, 0);
     const px = ctx.getImageData(0, 0, c.width, c.height).data;
+    const hsv = (r, g, b) => {
+      const max = Math.max(r, g, b);
+      const d = max - Math.min(r, g, b);
+      let h = 0;
+      if (d > 0) {
+        if (max === r) h = ((g - b) / d) % 6;
+        else if (max === g) h = (b - r) / d + 2;
+        else h = (r - g) / d + 4;
+      }
+      return [(h * 60 + 360) % 360, max > 0 ? d / max : 0, max];
+    };
+    const prepared = wanted.map((w) => ({ ...w, hsv: hsv(...w.rgb) }));
     const counts = Object.fromEntries(wanted.map((w) => [w.name, 0]));
-    const prepared = wanted.map((w) => {
-      const rgb = w.rgb.map((v) => v * 255);
-      const sum = rgb[0] + rgb[1] + rgb[2];
-      return { ...w, rgb, sum, chroma: rgb.map((v) => v / sum) };
-    });
     for (let i = 0; i < px.length; i += 4) {
-      const r = px[i], g = px[i + 1], b = px[i + 2];
-      const sum = r + g + b;
-      if (sum === 0) continue;
+      const [h, sat, v] = hsv(px[i] / 255, px[i + 1] / 255, px[i + 2] / 255);
       for (const w of prepared) {
-        if (w.lit) {
-          const k = sum / w.sum;
-          if (k < 0.3 || k > 1.35) continue;
-          const d = Math.abs(r / sum - w.chroma[0]) + Math.abs(g / sum - w.chroma[1]) + Math.abs(b / sum - w.chroma[2]);
-          if (d <= w.tolerance) counts[w.name]++;
-        } else if (Math.abs(r - w.rgb[0]) <= 3 && Math.abs(g - w.rgb[1]) <= 3 && Math.abs(b - w.rgb[2]) <= 3) {
-          counts[w.name]++;
-        }
+        const [th, ts, tv] = w.hsv;
+        const dh = Math.min(Math.abs(h - th), 360 - Math.abs(h - th));
+        const [vLow, vHigh] = w.lit ? [0.3, 1.35] : [0.9, 1.1];
+        if (dh <= hueTolerance && sat >= ts * 0.5 && sat <= ts * 4 && v >= tv * vLow && v <= tv * vHigh) counts[w.name]++;
       }
     }
     return { counts, total: px.length / 4 };
-  }, [png.toString('base64'), targets]);
+  }, [png.toString('base64'), targets, hueDegrees]);
 }

@@ -51,7 +51,8 @@ export async function launchBrowser({ autoplay = true } = {}) {
   const args = [
     '--use-angle=swiftshader',
     '--enable-unsafe-swiftshader',
-    `--autoplay-policy=${autoplay ? 'no-user-gesture-required' : 'user-gesture-required'}`,
+    // Without the flag Chromium keeps its own rule, as a person's browser does.
+    ...(autoplay ? ['--autoplay-policy=no-user-gesture-required'] : []),
     '--disable-background-networking',
     '--disable-component-update',
     '--disable-domain-reliability',
@@ -64,9 +65,25 @@ export async function launchBrowser({ autoplay = true } = {}) {
   return chromium.launch({ executablePath, headless: true, args, timeout: 120000 });
 }
 
+const sessions = new WeakMap();
+
+// Runs `fn(arg)` in the page and returns its (JSON-able) value. Through the DevTools protocol
+// rather than page.evaluate, which runs as a user gesture: polling would count as the person
+// touching the page and lift the autoplay rule.
+export async function evaluate(page, fn, arg) {
+  const cdp = sessions.get(page);
+  const expression = `(${fn.toString()})(${arg === undefined ? '' : JSON.stringify(arg)})`;
+  const r = await cdp.send('Runtime.evaluate', { expression, returnByValue: true, awaitPromise: true, userGesture: false });
+  if (r.exceptionDetails) {
+    throw new Error(r.exceptionDetails.exception?.description || r.exceptionDetails.text);
+  }
+  return r.result.value;
+}
+
 // A page whose console errors and uncaught exceptions are collected; `lines` keeps every line.
 export async function openPage(context, url) {
   const page = await context.newPage();
+  sessions.set(page, await context.newCDPSession(page));
   const watch = { errors: [], lines: [] };
   page.on('console', (msg) => {
     const text = `${msg.type()}: ${msg.text()}`;
@@ -86,7 +103,7 @@ export async function waitFor(page, what, fn, arg, timeoutMs = 120000) {
   let last;
   for (;;) {
     try {
-      last = await page.evaluate(fn, arg);
+      last = await evaluate(page, fn, arg);
       if (last) return last;
     } catch (e) {
       last = `(threw: ${e.message})`;
