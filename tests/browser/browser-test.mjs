@@ -187,8 +187,10 @@ const tests = [
     name: 'a clear shows the overlay and loads the next level; after a reload the game resumes there',
     fn: async () => {
       const context = await browser.newContext(desktop);
-      const { page, watch } = await openPage(context, server.url);
+      // Only the allowed option reaches the game: with --frames it would stop after 30 frames.
+      const { page, watch } = await openPage(context, `${server.url}?debug-keys&frames=30`);
       await waitForLevel(page, 'Level0');
+      await waitForFrame(page, 60);
       const overlayShown = () => { const o = window.Module.bamboo.object('Main', 'Overlay'); return !!(o && o.images[0].enabled); };
       assert(!(await evaluate(page, overlayShown)), 'the overlay is up before any clear');
       await page.locator('#canvas').focus();
@@ -212,7 +214,7 @@ const tests = [
     fn: async () => {
       const context = await browser.newContext(desktop);
       await context.addInitScript(recordHooks);
-      const { page, watch } = await openPage(context, server.url);
+      const { page, watch } = await openPage(context, `${server.url}?debug-keys`);
       const names = levelNames();
       const count = names.length;
       await waitForLevel(page, names[0]);
