@@ -56,8 +56,9 @@ export const waitForLevel = (page, name, timeoutMs) =>
     return !!(b && b.object(n, '') && b.object('Katana', n));
   }, name, timeoutMs);
 
-// The player's katana: the player is spawned before the enemy, so its katana is the level's first.
-export const playerKatana = (page, levelName) => object(page, 'Katana', levelName);
+// The player's katana: the one whose joints hold bodies of the fighter under the level's Player.
+export const playerKatana = (page, levelName) => evaluate(page, (level) => window.Module.bamboo.objects('Katana')
+  .find((k) => (k.jointedTo || []).some((p) => p.includes(`${level}/Player/`))) || null, levelName);
 
 // Records, in the page, when the game drew its first frame (performance.now() ms) and the time
 // of each later animation frame in which the game's frame counter moved on.
