@@ -9,6 +9,7 @@
 #include <typeindex>
 
 #include "Boot/AutoplayBot.h"
+#include "Boot/NewcomerBot.h"
 #include "Boot/RegisterFlow.h"
 #include "Boot/RunRecorder.h"
 #include "DuelPhysics.h"
@@ -87,7 +88,10 @@ bool SetUpHeadlessInput(RunContext& ctx, Main& main, platform::SceneObject& run,
   if (!o.replay.empty() && !input->source.Load(o.replay, error)) return false;
   if (o.autoplay) {
     const uint32_t seed = o.hasSeed ? o.seed : std::random_device{}();
-    run.AddComponent<boot::AutoplayBot>(input->source, main, seed);
+    if (o.autoplayBot == "newcomer")
+      run.AddComponent<boot::NewcomerBot>(input->source, main, seed);
+    else
+      run.AddComponent<boot::AutoplayBot>(input->source, main, seed);
   }
   platform::Scene& scene = ctx.scene;
   ctx.loop.AddInputStep([input, &scene] {
