@@ -14,10 +14,6 @@
 #include "HyperCasual/Scripts/SoundComponents.h"
 #include "RegisterFighters.h"
 #include "platform/assets/AssetDatabase.h"
-#include "platform/audio/AudioAssets.h"
-#include "platform/input/RegisterInput.h"
-#include "platform/physics/PhysicsComponents.h"
-#include "platform/render/RegisterRender.h"
 #include "platform/assets/ComponentRegistry.h"
 
 void RegisterFlowComponents() {
@@ -34,12 +30,7 @@ void RegisterFlowComponents() {
   platform::AssetDatabase::RegisterDataAsset<LevelTable>();
 }
 
-void RegisterAllComponents() {
-  platform::RegisterRenderComponents();
-  platform::RegisterRenderAssets();
-  platform::RegisterPhysicsComponents();
-  platform::RegisterInputComponents();
-  platform::RegisterAudioAssets();
+void RegisterGameComponents() {
   RegisterSoundComponents();
   RegisterAnalyticsComponents();
   RegisterFighterComponents();
