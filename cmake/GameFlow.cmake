@@ -13,6 +13,8 @@ bamboo_library(game_flow
     ${_s}/Level.cpp
     ${_s}/Main.cpp
     ${_s}/Scenery.cpp
+    ${_s}/GameAudio.cpp
+    ${_s}/PauseMenu.cpp
     ${_s}/Boot/RegisterFlow.cpp
   DEPS game_fighters game_sound game_analytics platform_input platform_audio platform_physics platform_prefs
     platform_render platform_assets platform_scene platform_core)

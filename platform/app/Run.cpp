@@ -116,6 +116,8 @@ int RunApplication(Options options, const Game& game, Driver& driver) {
     std::fprintf(stderr, "--log-level: unknown level %s\n", options.logLevel.c_str());
     return kExitBadInput;
   }
+  // Decided on the options as given: a bot or a replay never writes the player's saved game.
+  const bool keepPreferences = KeepsPreferencesOnDisk(options);
   // Scripted pointer input is for the simulated clock: a window takes the mouse.
   if (!options.headless && (options.autoplay || !options.replay.empty() || !options.record.empty())) {
     Log::Warning("--autoplay, --record and --replay act in headless runs only; the window takes the mouse");
@@ -145,8 +147,11 @@ int RunApplication(Options options, const Game& game, Driver& driver) {
   AssetDatabase::SetRoot(o.assets.empty() ? std::filesystem::path(BAMBOO_ASSET_ROOT) : std::filesystem::path(o.assets));
   if (s.replay.complete) {
     for (const std::string& w : RestoreRecordedState(s.replay, o.replay, AssetDatabase::Root())) Log::Warning(w);
-  } else {
+  } else if (keepPreferences) {
     Preferences::Open(ResolveDataDir(o));
+  } else {
+    Preferences::OpenInMemory();
+    Log::Info("preferences: kept in memory for this run, the saved game is left alone (--data-dir DIR keeps them)");
   }
   s.pointers.Script().Set(std::move(s.replay.pointerEvents));
 

@@ -1,6 +1,8 @@
 #include "Boot/RegisterFlow.h"
 
 #include "AlphaChangerByCamera.h"
+#include "GameAudio.h"
+#include "PauseMenu.h"
 #include "HyperCasual/CpiTest/Scripts/FullScreenInputHandler.h"
 #include "HyperCasual/CpiTest/Scripts/LevelComplete.h"
 #include "Level.h"
@@ -22,6 +24,8 @@ void RegisterFlowComponents() {
   ComponentRegistry::Register<Level>(Level::kTypeName);
   ComponentRegistry::Register<PlayerSpawn>(PlayerSpawn::kTypeName);
   ComponentRegistry::Register<Scenery>(Scenery::kTypeName);
+  ComponentRegistry::Register<GameAudio>(GameAudio::kTypeName);
+  ComponentRegistry::Register<PauseMenu>(PauseMenu::kTypeName);
   ComponentRegistry::Register<VirtualCamera>(VirtualCamera::kTypeName);
   ComponentRegistry::Register<VirtualCameraManager>(VirtualCameraManager::kTypeName);
   ComponentRegistry::Register<AlphaChangerByCamera>(AlphaChangerByCamera::kTypeName);
