@@ -82,13 +82,14 @@ TEST_F(WindowedRecordTest, AWindowRecordsItsFramesKeysAndPointerAndReplaysThemAs
   for (const ScriptedPointerEvent& p : r.pointerEvents) {
     EXPECT_EQ(p.pointerId, -1);
     downs += p.phase == PointerPhase::Down;
-    moves += p.phase == PointerPhase::Move && p.position.y < 960 - 200.0f;  // the motion, not the window's enter
+    moves += p.phase == PointerPhase::Move && p.position.x == 110.5f;  // the motion, not the window's enter
     if (p.phase == PointerPhase::Down) {
       EXPECT_DOUBLE_EQ(p.time, r.frameTimes[0]);
+      EXPECT_EQ(p.position.x, 100.5f);  // the pixel's centre
     }
   }
   EXPECT_EQ(downs, 1);
-  EXPECT_GE(moves, 1);
+  EXPECT_EQ(moves, 1);
 
   // Replayed in a window: exactly the recorded frames, each as long as it was.
   Options replay = Base();
