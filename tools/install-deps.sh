@@ -16,6 +16,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth openssl ca-certificates glslang-tools
   clang libclang-rt-14-dev
+  python3 python3-matplotlib
 )
 web_packages=(emscripten chromium dpkg-dev)
 [ $web -eq 1 ] && packages+=("${web_packages[@]}")

@@ -1,18 +1,20 @@
 #include "platform/app/desktop/WindowedDriver.h"
 
 #include <SDL.h>
+#include <epoxy/gl.h>
 
 #include <stb_image.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <string_view>
 #include <vector>
 
 #include "platform/app/Application.h"
 #include "platform/app/Options.h"
 #include "platform/app/PlayerLoop.h"
+#include "platform/app/RunRecord.h"
 #include "platform/app/WindowFit.h"
-#include "platform/app/sdl/SdlPointerInput.h"
 #include "platform/assets/AssetDatabase.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/core/Clock.h"
@@ -22,7 +24,7 @@
 #include "platform/input/KeyEvents.h"
 #include "platform/input/PointerEventData.h"
 #include "platform/input/PointerTracker.h"
-#include "platform/render/gl/GlApi.h"
+#include "platform/input/ScriptedPointerSource.h"
 #include "platform/render/gl/GlRenderBackend.h"
 #include "platform/scene/Scene.h"
 
@@ -64,9 +66,21 @@ struct WindowedDriver::Impl {
   SDL_GLContext context = nullptr;
   std::unique_ptr<GlRenderBackend> renderer;
   std::unique_ptr<AudioDevice> audio;
-  std::unique_ptr<SdlPointerInput> input;
+  PointerTracker* tracker = nullptr;
+  // --record: the device's pointer events go into the run's script (which stamps them into the
+  // record as it plays them), the keys and frame times into the record. --replay: the record's
+  // keys and frame times drive the run and the device's pointer and keys are ignored.
+  ScriptedPointerSource* script = nullptr;
+  RunRecord* record = nullptr;
+  const RunRecord* replay = nullptr;
+  size_t nextKey = 0;
+  int64_t nextFrame = 1;  // the number of the frame the events being handled come before
+  bool mouseDown = false;
+  Vector2 mouseAt{};
   bool quit = false;
   bool paused = false;
+  bool mouseInside = false;
+  int windowW = 1, windowH = 1, drawW = 1, drawH = 1;
 
   ~Impl() {
     renderer.reset();  // its GL objects go while the context still exists
@@ -76,10 +90,10 @@ struct WindowedDriver::Impl {
   }
 
   void UpdateSize() {
-    int windowW = 1, windowH = 1, drawW = 1, drawH = 1;
     SDL_GetWindowSize(window, &windowW, &windowH);
     SDL_GL_GetDrawableSize(window, &drawW, &drawH);
-    input->SetSizes(windowW, windowH, drawW, drawH);
+    windowW = std::max(windowW, 1);
+    windowH = std::max(windowH, 1);
     Screen::SetSize(std::max(drawW, 1), std::max(drawH, 1));
   }
 
@@ -92,6 +106,59 @@ struct WindowedDriver::Impl {
       Screen::SetRefreshRate({0, 0});
   }
 
+  // Window coordinates (top-left origin, y down) to screen pixels (bottom-left, y up), at the
+  // centre of the pixel under the mouse.
+  Vector2 MousePosition(int x, int y) const {
+    const float sx = static_cast<float>(drawW) / static_cast<float>(windowW);
+    const float sy = static_cast<float>(drawH) / static_cast<float>(windowH);
+    return {(static_cast<float>(x) + 0.5f) * sx, static_cast<float>(drawH) - (static_cast<float>(y) + 0.5f) * sy};
+  }
+  Vector2 FingerPosition(float x, float y) const {
+    return {x * static_cast<float>(drawW), (1.0f - y) * static_cast<float>(drawH)};
+  }
+  static int32_t FingerId(SDL_FingerID id) {
+    // Finger ids are small counters on every platform we run on; keep them clear of the mouse.
+    const auto narrow = static_cast<int32_t>(id);
+    return narrow == kMousePointerId ? INT32_MAX : narrow;
+  }
+
+  void Pointer(PointerPhase phase, int32_t id, Vector2 p, bool entering = false) {
+    if (id == kMousePointerId) {
+      mouseAt = p;
+      if (phase == PointerPhase::Down) mouseDown = true;
+      if (phase == PointerPhase::Up) mouseDown = false;
+    }
+    if (replay) return;
+    if (record) {
+      // Due now: the script plays it in the coming frame and stamps it with that frame's time.
+      script->Add({Time::unscaledTime(), id, phase, p});
+      return;
+    }
+    switch (phase) {
+      case PointerPhase::Down: tracker->Down(id, p); break;
+      case PointerPhase::Move: entering ? tracker->Enter(id, p) : tracker->Move(id, p); break;
+      case PointerPhase::Up: tracker->Up(id, p); break;
+      case PointerPhase::Leave: tracker->Leave(id); break;
+    }
+  }
+  void FocusLost() {
+    if (!replay && record && mouseDown) Pointer(PointerPhase::Up, kMousePointerId, mouseAt);
+    mouseDown = false;
+    if (!replay && !record) tracker->ReleaseAll();
+    Key(kFocusLostKey);
+  }
+  // A key (or a focus change) for the game; a replay takes its keys from the record instead.
+  void Key(std::string_view name) {
+    if (replay) return;
+    if (record) record->keys.push_back({nextFrame, std::string(name)});
+    if (name == kFocusLostKey)
+      Application::ReportFocus(false);
+    else if (name == kFocusGainedKey)
+      Application::ReportFocus(true);
+    else
+      KeyEvents::Report(name);
+  }
+
   void ToggleFullscreen() {
     const bool on = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
     SDL_SetWindowFullscreen(window, on ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
@@ -99,7 +166,6 @@ struct WindowedDriver::Impl {
   }
 
   void Handle(const SDL_Event& e) {
-    if (input->Handle(e)) return;
     switch (e.type) {
       case SDL_QUIT: quit = true; break;
       case SDL_WINDOWEVENT:
@@ -111,9 +177,20 @@ struct WindowedDriver::Impl {
           case SDL_WINDOWEVENT_SHOWN: paused = false; break;
           case SDL_WINDOWEVENT_MOVED:
           case SDL_WINDOWEVENT_DISPLAY_CHANGED: UpdateRefreshRate(); break;
-          // The pointer input has released held pointers; the game pauses.
-          case SDL_WINDOWEVENT_FOCUS_LOST: Application::ReportFocus(false); break;
-          case SDL_WINDOWEVENT_FOCUS_GAINED: Application::ReportFocus(true); break;
+          case SDL_WINDOWEVENT_ENTER: {
+            int x = 0, y = 0;
+            SDL_GetMouseState(&x, &y);
+            mouseInside = true;
+            Pointer(PointerPhase::Move, kMousePointerId, MousePosition(x, y), /*entering=*/true);
+            break;
+          }
+          case SDL_WINDOWEVENT_LEAVE:
+            mouseInside = false;
+            Pointer(PointerPhase::Leave, kMousePointerId, mouseAt);
+            break;
+          // A press whose release we will never see must not stay held; the game pauses.
+          case SDL_WINDOWEVENT_FOCUS_LOST: FocusLost(); break;
+          case SDL_WINDOWEVENT_FOCUS_GAINED: Key(kFocusGainedKey); break;
           default: break;
         }
         break;
@@ -125,7 +202,30 @@ struct WindowedDriver::Impl {
         else if (e.key.keysym.sym == SDLK_q && (e.key.keysym.mod & (KMOD_CTRL | KMOD_GUI)) != 0)
           Application::Quit();  // the run ends after this frame, the way closing the window does
         else
-          KeyEvents::Report(SDL_GetKeyName(e.key.keysym.sym));
+          Key(SDL_GetKeyName(e.key.keysym.sym));
+        break;
+      case SDL_MOUSEMOTION:
+        if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+        Pointer(PointerPhase::Move, kMousePointerId, MousePosition(e.motion.x, e.motion.y));
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+        Pointer(PointerPhase::Down, kMousePointerId, MousePosition(e.button.x, e.button.y));
+        break;
+      case SDL_MOUSEBUTTONUP:
+        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+        Pointer(PointerPhase::Up, kMousePointerId, MousePosition(e.button.x, e.button.y));
+        if (!mouseInside) Pointer(PointerPhase::Leave, kMousePointerId, mouseAt);
+        break;
+      case SDL_FINGERDOWN:
+        Pointer(PointerPhase::Down, FingerId(e.tfinger.fingerId), FingerPosition(e.tfinger.x, e.tfinger.y));
+        break;
+      case SDL_FINGERMOTION:
+        Pointer(PointerPhase::Move, FingerId(e.tfinger.fingerId), FingerPosition(e.tfinger.x, e.tfinger.y));
+        break;
+      case SDL_FINGERUP:
+        Pointer(PointerPhase::Up, FingerId(e.tfinger.fingerId), FingerPosition(e.tfinger.x, e.tfinger.y));
+        Pointer(PointerPhase::Leave, FingerId(e.tfinger.fingerId), FingerPosition(e.tfinger.x, e.tfinger.y));
         break;
       default: break;
     }
@@ -147,6 +247,9 @@ bool WindowedDriver::Open(RunContext& context, PointerTracker& pointers, std::st
     return false;
   }
   Clock::UseReal();
+  impl_->script = &context.pointerScript;
+  impl_->record = context.record;
+  impl_->replay = context.replay;
   // The real output, or with none (no sound card) a warning and silence.
   impl_->audio = AudioDevice::OpenOutput();
   if (impl_->audio) context.loop.AddOutputStep(impl_->audio->OutputStep());
@@ -167,8 +270,10 @@ bool WindowedDriver::OpenWindow(PlayerLoop& loop, const std::filesystem::path& a
   const WindowSettings& settings = settings_;
   loop_ = &loop;
   w.assetRoot = assetRoot;
-  w.input = std::make_unique<SdlPointerInput>(pointers);
-  SdlPointerInput::SetHints();
+  w.tracker = &pointers;
+  // Touch and mouse each arrive once, as themselves.
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   // No display: SDL's offscreen driver at once, without probing (and printing about) the others.
   if (!HasDisplay()) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -184,10 +289,12 @@ bool WindowedDriver::OpenWindow(PlayerLoop& loop, const std::filesystem::path& a
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  // The whole window, title bar included, fits the screen it opens on.
+  // The whole window, title bar included, fits the screen it opens on (offscreen there is no
+  // screen: pictures keep the asked-for size).
   WindowSize size{settings.width, settings.height};
   SDL_Rect usable{};
-  if (SDL_GetDisplayUsableBounds(0, &usable) == 0) size = FitWindow(size, {usable.w, usable.h});
+  const bool offscreen = std::string_view(SDL_GetCurrentVideoDriver()) == "offscreen";
+  if (!offscreen && SDL_GetDisplayUsableBounds(0, &usable) == 0) size = FitWindow(size, {usable.w, usable.h});
   w.window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
                               size.height, flags);
   if (!w.window) {
@@ -215,7 +322,13 @@ bool WindowedDriver::OpenWindow(PlayerLoop& loop, const std::filesystem::path& a
   }
   w.UpdateSize();
   w.UpdateRefreshRate();
-  w.input->NoteMouseFocus(w.window);
+  {
+    int x = 0, y = 0;
+    SDL_Window* focus = SDL_GetMouseFocus();
+    SDL_GetMouseState(&x, &y);
+    w.mouseInside = focus == w.window;
+    if (w.mouseInside) w.Pointer(PointerPhase::Move, kMousePointerId, w.MousePosition(x, y), /*entering=*/true);
+  }
   loop.AddOutputStep([this, &loop] { impl_->renderer->Render(loop.scene()); });
   return true;
 }
@@ -234,7 +347,11 @@ bool WindowedDriver::RunFrames(int64_t maxFrames, const std::filesystem::path& s
   bool ok = true;
   double last = now();
   int64_t ran = 0;
+  // A replay of a windowed record runs its frames as they were, and ends after the last one.
+  const std::vector<double>* replayTimes = w.replay && !w.replay->frameTimes.empty() ? &w.replay->frameTimes : nullptr;
   while (!w.quit && !Application::QuitRequested() && (maxFrames <= 0 || ran < maxFrames)) {
+    if (replayTimes && frames_ >= static_cast<int64_t>(replayTimes->size())) break;
+    w.nextFrame = frames_ + 1;
     SDL_Event e;
     while (SDL_PollEvent(&e)) w.Handle(e);
     if (w.quit) break;
@@ -245,8 +362,12 @@ bool WindowedDriver::RunFrames(int64_t maxFrames, const std::filesystem::path& s
       continue;
     }
     const double frameStart = now();
-    const double dt = std::clamp(frameStart - last, 0.0, kMaxFrameSeconds);
+    const double period = 1.0 / static_cast<double>(std::max(1, Screen::targetFrameRate()));
+    double dt = std::clamp(frameStart - last, 0.0, kMaxFrameSeconds);
+    if (w.replay) dt = replayTimes ? (*replayTimes)[static_cast<size_t>(frames_)] : period;
     last = frameStart;
+    if (w.replay) ReportRecordedKeys(*w.replay, w.nextKey, frames_ + 1);
+    if (w.record) w.record->frameTimes.push_back(dt);
     loop_->Frame(dt);
     ++ran;
     ++frames_;
@@ -259,9 +380,9 @@ bool WindowedDriver::RunFrames(int64_t maxFrames, const std::filesystem::path& s
       if (ok) Log::Info("screenshot of frame " + std::to_string(ran) + " written to " + screenshot.string());
     }
     SDL_GL_SwapWindow(w.window);
-    // Frame limiter: sleep most of what is left of the frame, then yield to the deadline.
-    const double period = 1.0 / static_cast<double>(std::max(1, Screen::targetFrameRate()));
-    const double deadline = frameStart + period;
+    // Frame limiter: sleep most of what is left of the frame, then yield to the deadline (a replay
+    // shows each frame for as long as it lasted).
+    const double deadline = frameStart + (w.replay ? dt : period);
     for (double left = deadline - now(); left > 0; left = deadline - now()) {
       if (left > 0.002)
         SDL_Delay(static_cast<Uint32>((left - 0.001) * 1000.0));

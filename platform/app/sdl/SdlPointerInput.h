@@ -13,7 +13,8 @@ class PointerTracker;
 // (drawable pixels, origin bottom-left, y up): the mouse is pointer kMousePointerId (reported
 // while a button is held or it is inside the window), each finger its own id. Touch and mouse
 // arrive once each, as themselves (SDL's synthetic mouse-from-touch and touch-from-mouse are
-// ignored). Shared by the desktop and browser drivers.
+// ignored). The browser driver's; the desktop driver maps its events the same way in its own code,
+// where they also go into --record files.
 class SdlPointerInput {
  public:
   explicit SdlPointerInput(PointerTracker& tracker) : tracker_(tracker) {}
