@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/physics/internal/CulledTriangleMesh.h"
 #include "platform/render/Mesh.h"
 
 namespace platform::physics_internal {
@@ -78,7 +79,7 @@ OwnedShape BuildTriangleMesh(const Mesh& mesh, Vector3 center, Vector3 scale) {
     tm->addTriangle(p(i0), p(i1), p(i2));
   }
   if (tm->getNumTriangles() == 0) return out;
-  out.shape = std::make_unique<btBvhTriangleMeshShape>(tm.get(), true);
+  out.shape = std::make_unique<CulledTriangleMesh>(tm.get());
   out.triangles = std::move(tm);
   return out;
 }
