@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/geometry/Mesh.h"
 #include "platform/physics/internal/CulledTriangleMesh.h"
-#include "platform/render/Mesh.h"
 
 namespace platform::physics_internal {
 namespace {
