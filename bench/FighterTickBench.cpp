@@ -37,10 +37,11 @@
 #include "RagdollPart.h"
 #include "TwoBoneIK.h"
 #include "bench/AllocCounter.h"
-#include "platform/app/HeadlessDriver.h"
 #include "platform/app/Options.h"
 #include "platform/app/PlayerLoop.h"
+#include "platform/app/PointerInput.h"
 #include "platform/app/Run.h"
+#include "platform/app/headless/HeadlessDriver.h"
 #include "platform/assets/AssetDatabase.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/core/Log.h"
@@ -186,14 +187,16 @@ struct Game {
   Scene scene;
   PlayerLoop loop{scene};
   RunReport report;
-  RunContext context{options, scene, loop, report};
+  PointerInput input;
+  RunContext context{options, scene, loop, report, input.Script()};
   std::unique_ptr<AudioDevice> audio;
   std::unique_ptr<HeadlessDriver> driver;
   Main* main = nullptr;
 
   explicit Game(uint32_t seed) {
     static const bool once = [] {
-      BambooRegisterGame();
+      RegisterPlatformServices();
+      BambooGame().registerComponents();
       Log::SetLevel("off");
       return true;
     }();
@@ -211,9 +214,11 @@ struct Game {
     TimeControl::Reset();
     if (audio) loop.AddOutputStep(audio->OutputStep());
     loop.AddEndOfFrameStep([] { AssetDatabase::Update(); });
-    driver = std::make_unique<HeadlessDriver>(loop);
+    input.AddStep(loop);
+    driver = std::make_unique<HeadlessDriver>();
+    driver->Attach(loop);
     std::string error;
-    if (!GameBoot()(context, error)) return;
+    if (!BambooGame().boot(context, error)) return;
     main = scene.FindObjectOfType<Main>();
   }
 };
@@ -230,7 +235,7 @@ void BM_GameDuel(benchmark::State& state) {
   for (auto _ : state) {
     const Clock::duration before = g_probe.stepTime;
     const long long steps = g_probe.steps;
-    while (g_probe.steps == steps) game.driver->Run(1);
+    while (g_probe.steps == steps) game.driver->RunFrames(1);
     state.SetIterationTime(std::chrono::duration<double>(g_probe.stepTime - before).count());
   }
   const Quality& q = g_probe.q;
