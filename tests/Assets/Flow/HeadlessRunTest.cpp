@@ -118,6 +118,20 @@ TEST_F(HeadlessRun, TheSameSeedRepeatsExactly) {
   EXPECT_EQ(a.summary["frames"], b.summary["frames"]);
 }
 
+// The state one short seeded run ends its first level in (the level line's stateHash), pinned so an
+// accidental change of behaviour anywhere in the game is caught. Change it only with a deliberate
+// change of physics or data (the physics settings or engine, the fighters, the levels, the bot).
+constexpr const char* kGoldenStateHash = "273ad0e17f1ed5df";
+
+TEST_F(HeadlessRun, AShortSeededRunEndsInThePinnedState) {
+  const GameRun run = Play("--autoplay --levels 1 --seed 1");
+  ASSERT_EQ(run.exitCode, 0);
+  ASSERT_EQ(run.levels.size(), 1u);
+  EXPECT_EQ(run.levels[0]["stateHash"].get<std::string>(), kGoldenStateHash)
+      << "the seeded run ended elsewhere: " << run.levels[0].dump()
+      << "\nUpdate kGoldenStateHash only if physics or data changed on purpose; otherwise behaviour changed by accident.";
+}
+
 // Everything below a folder, each file with its bytes: what a run may not change.
 std::vector<std::pair<std::string, std::string>> Contents(const fs::path& dir) {
   std::vector<std::pair<std::string, std::string>> files;
