@@ -1,6 +1,6 @@
 #include "platform/physics/internal/RowKernel.h"
 
-#include <xmmintrin.h>
+#include <emmintrin.h>  // SSE2: _mm_set_epi32, _mm_castsi128_ps
 
 namespace platform::physics_internal {
 
