@@ -194,6 +194,36 @@ TEST_F(HeadlessRun, ARunThatEndsDuringTheLevelCompleteWaitKeepsTheClear) {
   EXPECT_EQ(SavedIndex(), 1);                       // ...yet the clear is kept
 }
 
+// A windowed run's record carries its frame times and keys: a headless replay runs exactly those
+// frames and tells the game of those keys at the same frames (here: a pause that holds the level).
+TEST_F(HeadlessRun, AWindowedRecordReplaysItsOwnFramesAndKeys) {
+  const fs::path rec = dataDir / "window.rec";
+  ASSERT_EQ(Play("--record '" + rec.string() + "' --frames 2 --seed 3").exitCode, 0);
+  std::ifstream in(rec);
+  Json doc = Json::parse(in);
+  doc["frames"] = 0;
+  doc["frameTimes"] = std::vector<double>(3000, 1.0 / 30);  // 100 s at 30 frames a second
+  const auto replay = [&](const Json& keys) {
+    Json d = doc;
+    d["keys"] = keys;
+    std::ofstream(rec, std::ios::trunc) << d.dump();
+    return Play("--replay '" + rec.string() + "'");
+  };
+  const GameRun free = replay(Json::array());
+  ASSERT_EQ(free.exitCode, 0);
+  EXPECT_EQ(free.summary["frames"].get<int>(), 3000);
+  EXPECT_NEAR(free.summary["simulatedSeconds"].get<double>(), 100.0, 1e-9);
+  EXPECT_GE(free.levels.size(), 1u);  // an idle player loses within 90 s
+  const GameRun paused = replay(Json::array({{{"frame", 10}, {"key", "Escape"}}}));
+  ASSERT_EQ(paused.exitCode, 0);
+  EXPECT_EQ(paused.summary["frames"].get<int>(), 3000);
+  EXPECT_TRUE(paused.levels.empty());  // paused from frame 10 on: nothing moved
+  const GameRun resumed = replay(Json::array({{{"frame", 10}, {"key", "Escape"}}, {{"frame", 40}, {"key", "P"}}}));
+  ASSERT_EQ(resumed.exitCode, 0);
+  ASSERT_GE(resumed.levels.size(), 1u);
+  EXPECT_NEAR(resumed.levels[0]["seconds"].get<double>(), free.levels[0]["seconds"].get<double>(), 1e-6);
+}
+
 TEST_F(HeadlessRun, UnloadableDataEndsWithStatusTwo) {
   const fs::path assets = dataDir / "assets";
   fs::create_directories(assets);
