@@ -8,10 +8,6 @@
 #include <cstdlib>
 #include <string>
 
-#if BAMBOO_HAS_ALSA
-#include <alsa/asoundlib.h>
-#endif
-
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/internal/OutputExtensions.h"
 #include "platform/core/Log.h"
@@ -27,25 +23,6 @@ constexpr int kChunkFrames = 1024;
 
 ALCdevice* Dev(void* p) { return static_cast<ALCdevice*>(p); }
 ALCcontext* Ctx(void* p) { return static_cast<ALCcontext*>(p); }
-
-#if BAMBOO_HAS_ALSA
-void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
-#endif
-
-// Opening the output on a machine without a sound card makes the sound libraries print their own
-// raw lines ("ALSA lib ...", "AL lib: (EE) ..."); the game's one warning says it all. Done once,
-// before the first OpenAL call. A user's own ALSOFT_LOGLEVEL is left alone, so OpenAL's log can
-// still be had when asked for.
-void QuietSoundLibraries() {
-  static const bool once = [] {
-#if BAMBOO_HAS_ALSA
-    snd_lib_error_set_handler(&IgnoreAlsaError);
-#endif
-    setenv("ALSOFT_LOGLEVEL", "0", /*overwrite=*/0);
-    return true;
-  }();
-  (void)once;
-}
 
 }  // namespace
 
@@ -65,7 +42,7 @@ std::unique_ptr<AudioDevice> AudioDevice::Open(Kind kind, bool fallback, const A
   config.channels = config.channels == 1 ? 1 : 2;
   if (config.sampleRate <= 0) config.sampleRate = 48000;
 
-  QuietSoundLibraries();
+  audio_ext::QuietSoundLibraries();
   ALCdevice* device = nullptr;
   if (kind == Kind::Output) {
     device = alcOpenDevice(nullptr);

@@ -4,12 +4,17 @@
 #include <AL/al.h>
 #include <AL/alext.h>
 
+#include <alsa/asoundlib.h>
+
+#include <cstdlib>
 #include <string>
 
 namespace platform::audio_ext {
 namespace {
 
 ALCint ChannelsEnum(int channels) { return channels == 1 ? ALC_MONO_SOFT : ALC_STEREO_SOFT; }
+
+void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
 
 }  // namespace
 
@@ -33,6 +38,16 @@ ALCdevice* OpenLoopback(const AudioOutputConfig& config, std::string& error) {
 }
 
 bool ResetDevice(ALCdevice* device, const ALCint* attributes) { return alcResetDeviceSOFT(device, attributes) == ALC_TRUE; }
+
+// A user's own ALSOFT_LOGLEVEL is left alone, so OpenAL's log can still be had when asked for.
+void QuietSoundLibraries() {
+  static const bool once = [] {
+    snd_lib_error_set_handler(&IgnoreAlsaError);
+    setenv("ALSOFT_LOGLEVEL", "0", /*overwrite=*/0);
+    return true;
+  }();
+  (void)once;
+}
 
 void RenderSamples(ALCdevice* device, float* out, int frames) { alcRenderSamplesSOFT(device, out, frames); }
 

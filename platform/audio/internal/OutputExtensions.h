@@ -16,6 +16,10 @@ std::vector<ALCint> Attributes(AudioDevice::Kind kind, const AudioOutputConfig& 
 ALCdevice* OpenLoopback(const AudioOutputConfig& config, std::string& error);
 // Restarts the device with `attributes`; false when it cannot.
 bool ResetDevice(ALCdevice* device, const ALCint* attributes);
+// Keeps the sound libraries' own raw lines ("ALSA lib ...", "AL lib: (EE) ...") off the console
+// when no output can be opened; the device logs one warning instead. Once, before the first
+// OpenAL call.
+void QuietSoundLibraries();
 // Mixes `frames` frames of float samples into `out` (loopback devices only).
 void RenderSamples(ALCdevice* device, float* out, int frames);
 

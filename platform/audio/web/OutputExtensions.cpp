@@ -13,6 +13,8 @@ ALCdevice* OpenLoopback(const AudioOutputConfig&, std::string& error) {
 
 bool ResetDevice(ALCdevice*, const ALCint*) { return false; }
 
+void QuietSoundLibraries() {}
+
 void RenderSamples(ALCdevice*, float*, int) {}
 
 }  // namespace platform::audio_ext
