@@ -1,5 +1,5 @@
 # Game flow: the main loop and level sequence, levels, the level table, virtual cameras, distance
-# fades, full-screen pointer input and the level-complete overlay.
+# fades, full-screen pointer input, the level-complete overlay and the HUD.
 set(_s ${CMAKE_SOURCE_DIR}/Assets/Scripts)
 set(_kit ${CMAKE_SOURCE_DIR}/HyperCasual/CpiTest/Scripts)
 set(_flow_deps platform_input platform_audio platform_physics platform_prefs platform_render platform_assets platform_scene
@@ -20,6 +20,10 @@ bamboo_library(game_flow
     ${_s}/Level.cpp
     ${_s}/Main.cpp
     ${_s}/Scenery.cpp
+    ${_s}/Hud/HudText.cpp
+    ${_s}/Hud/DuelHud.cpp
+    ${_s}/Hud/FirstRunHint.cpp
+    ${_s}/Hud/TryAgainCard.cpp
     ${_s}/Boot/RegisterFlow.cpp
   DEPS ${_flow_deps})
 target_include_directories(game_flow PUBLIC ${_s})

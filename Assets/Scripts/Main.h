@@ -43,6 +43,9 @@ class Main : public platform::Component, public platform::PointerDownHandler, pu
     float playerHp = 0;     // head hit points ratio 0..1 (1 when the level has no such fighter)
     float enemyHp = 0;
   };
+  // Where the level sequence is, for what the screen shows (the HUD); the sequence decides from
+  // the level's flags, never from this.
+  enum class Phase { Idle, Playing, ClearedWait, FailedWait };
   using LevelEndedListener = std::function<void(const LevelOutcome&)>;
   using LevelIndexStoredListener = std::function<void(int levelIndex)>;
 
@@ -61,6 +64,7 @@ class Main : public platform::Component, public platform::PointerDownHandler, pu
   Level* CurrentLevel() const { return _level.Get(); }
   int LevelIndex() const { return _levelIndex; }
   bool LevelSequenceRunning() const { return _coLevelRunning; }
+  Phase SequencePhase() const { return _phase; }
 
   // Told once per ended level, at the frame the sequence first sees it.
   void SetLevelEndedListener(LevelEndedListener listener) { _onLevelEnded = std::move(listener); }
@@ -89,6 +93,7 @@ class Main : public platform::Component, public platform::PointerDownHandler, pu
   platform::Ref<Level> _level;
   int _levelIndex = 0;
   bool _coLevelRunning = false;
+  Phase _phase = Phase::Idle;
   platform::Ref<::VirtualCameraManager> _virtualCameraManager;
   double _levelStartTime = 0;
   LevelEndedListener _onLevelEnded;

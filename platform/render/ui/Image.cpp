@@ -22,6 +22,8 @@ void Image::VisitFields(FieldVisitor& v) {
   v("size", size);
   v("pivot", pivot);
   v("raycastTarget", raycastTarget);
+  v("uvMin", uvMin);
+  v("uvSize", uvSize);
 }
 
 }  // namespace platform::ui

@@ -28,6 +28,10 @@ class Image : public Component {
   Vector2 size{100, 100};        // pixels at scale 1
   Vector2 pivot{0.5f, 0.5f};     // 0..1 of the rectangle; the point that scaling keeps in place
   bool raycastTarget = true;     // takes part in pointer hit tests
+  // The part of the sprite shown, as fractions of its width and height from its bottom-left
+  // corner (a cell of a picture atlas); the whole sprite by default.
+  Vector2 uvMin{0, 0};
+  Vector2 uvSize{1, 1};
 
   // The rectangle on the current screen, scale applied.
   ScreenRect Rect() const;
