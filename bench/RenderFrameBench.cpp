@@ -1,7 +1,8 @@
 // One frame of the GL renderer: 30 flat-shaded cylinders (3 of them faded through _Alpha) over a
 // ground disc that takes their shadows, the saturation pass and one UI image, at 1280 × 720,
 // finished with glFinish so the rasteriser's work is inside the measured time.
-// Arguments: samples per pixel (1: no anti-aliasing), ground shadows (0/1).
+// Arguments: samples per pixel (1: no anti-aliasing), ground shadows (0/1), and the window's
+// width and height (1280 × 720, and the game's 540 × 960 portrait window).
 // Run: build/<dir>/bench/render_bench
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
@@ -48,8 +49,8 @@ void BM_RenderFrame30Meshes(benchmark::State& state) {
   PlayerLoop loop(scene);
   WindowedDriver driver(loop, BAMBOO_ASSET_ROOT);
   WindowSettings settings;
-  settings.width = 1280;
-  settings.height = 720;
+  settings.width = static_cast<int>(state.range(2));
+  settings.height = static_cast<int>(state.range(3));
   settings.vsync = false;
   std::string error;
   if (!driver.Open(settings, error)) {
@@ -110,11 +111,14 @@ void BM_RenderFrame30Meshes(benchmark::State& state) {
   state.counters["shadows"] = renderer.LastFrame().shadows;
 }
 BENCHMARK(BM_RenderFrame30Meshes)
-    ->ArgNames({"samples", "shadows"})
-    ->Args({1, 0})
-    ->Args({4, 0})
-    ->Args({1, 1})
-    ->Args({4, 1})
+    ->ArgNames({"samples", "shadows", "w", "h"})
+    ->Args({1, 0, 1280, 720})
+    ->Args({4, 0, 1280, 720})
+    ->Args({1, 1, 1280, 720})
+    ->Args({2, 1, 1280, 720})
+    ->Args({4, 1, 1280, 720})
+    ->Args({1, 0, 540, 960})
+    ->Args({4, 1, 540, 960})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

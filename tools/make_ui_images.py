@@ -4,6 +4,7 @@
   LevelComplete.png      the level-complete banner: "LEVEL COMPLETE" in a blocky font on a
                          rounded bamboo-green plate with a gold rule
   LevelCompleteBack.png  the glow behind it: white, alpha falling off from the centre
+  Touch.png              the hint's fingertip: a white disc with a dark rim and a soft halo
   TryAgain.png           the failed level's card: "TRY AGAIN" on a rounded vermilion plate
   Font.png               the HUD's glyph atlas: FONT_CHARS in FONT_COLUMNS columns of
                          FONT_CELL-pixel cells, white glyphs with a dark outline (tinted in game)
@@ -143,6 +144,19 @@ def glow(size=256):
     return render(size, size, colour)
 
 
+def touch(size=128):
+    def colour(x, y):
+        d = math.hypot(x - size / 2, y - size / 2) / (size / 2)
+        if d <= 0.34:
+            return (255, 255, 255, 255)
+        if d <= 0.44:
+            return (30, 34, 40, 235)
+        a = max(0.0, 1.0 - (d - 0.44) / 0.56) ** 2
+        return (255, 246, 200, int(150 * a + 0.5))
+
+    return render(size, size, colour)
+
+
 def try_again():
     return banner(512, 160, (("TRY AGAIN", 56),), plate=(168, 46, 32), rim=(240, 150, 120), shadow=(70, 14, 8), cell=7)
 
@@ -206,7 +220,7 @@ def main():
     out_dir = sys.argv[1] if len(sys.argv) > 1 else root
     os.makedirs(out_dir, exist_ok=True)
     for name, picture in (("LevelComplete.png", banner()), ("LevelCompleteBack.png", glow()),
-                          ("TryAgain.png", try_again()), ("Font.png", font())):
+                          ("TryAgain.png", try_again()), ("Font.png", font()), ("Touch.png", touch())):
         w, h, data = picture
         path = os.path.join(out_dir, name)
         write_png(path, w, h, data)

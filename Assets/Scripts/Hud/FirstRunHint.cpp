@@ -19,7 +19,7 @@ using platform::Vector2;
 namespace {
 
 // Layout in 540 × 960 pixels (times HudScale()), from the bottom of the screen.
-constexpr float PlateBottom = 70, PlateHeight = 104, Line1 = 142, Line2 = 102, LineHeight = 30, DotSize = 84;
+constexpr float PlateBottom = 70, PlateHeight = 104, Line1 = 142, Line2 = 102, LineHeight = 30, DotSize = 96;
 constexpr float CycleSeconds = FirstRunHint::FlickSeconds + FirstRunHint::CutSeconds + FirstRunHint::RestSeconds;
 
 float Smooth(float t) { return t * t * (3 - 2 * t); }
@@ -64,7 +64,7 @@ void FirstRunHint::OnStart() {
   for (int i = TrailDots - 1; i >= 0; --i) {  // the fingertip itself last, on top of its trail
     auto& dot = scene().CreateObject("Finger", &transform()).AddComponent<platform::ui::Image>();
     dot.raycastTarget = false;
-    dot.sprite = "UI/LevelCompleteBack";  // the soft white glow
+    dot.sprite = "UI/Touch";
     dot.anchor = {0, 0};
     _dots[static_cast<size_t>(i)] = &dot;
   }
@@ -129,7 +129,7 @@ void FirstRunHint::OnLateFrame() {
     if (!on) continue;
     const float fade = 1 - static_cast<float>(i) / TrailDots;
     dot.position = at;
-    dot.size = Vector2{DotSize, DotSize} * (k * (0.45f + 0.55f * fade));
-    dot.color = {1, 0.95f, 0.7f, 0.95f * fade};
+    dot.size = Vector2{DotSize, DotSize} * (k * (0.4f + 0.6f * fade));
+    dot.color = {1, 1, 1, i == 0 ? 1.0f : 0.5f * fade};
   }
 }

@@ -18,7 +18,7 @@ void TryAgainCard::OnStart() {
   auto& card = scene().CreateObject("Card", &transform()).AddComponent<platform::ui::Image>();
   card.sprite = "UI/TryAgain";
   card.raycastTarget = false;
-  card.anchor = {0.5f, 0.6f};
+  card.anchor = {0.5f, 0.74f};  // above the fallen fighter, below the bars
   card.SetEnabled(false);
   _card = &card;
   auto& veil = scene().CreateObject("Dark", &transform()).AddComponent<platform::ui::Image>();

@@ -4,6 +4,7 @@
 #include <stb_image_write.h>
 
 #include <algorithm>
+#include <cctype>
 #include <string>
 
 #include "platform/core/Log.h"
@@ -205,7 +206,17 @@ struct GlRenderBackend::Impl {
 };
 
 GlRenderBackend::GlRenderBackend(std::filesystem::path assetRoot)
-    : impl_(std::make_unique<Impl>(std::move(assetRoot))) {}
+    : impl_(std::make_unique<Impl>(std::move(assetRoot))) {
+  const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  std::string lower = name ? name : "";
+  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  for (const char* software : {"llvmpipe", "softpipe", "swiftshader"})
+    if (lower.find(software) != std::string::npos) {
+      quality.samples = 1;
+      Log::Info(std::string("renderer: ") + name + " rasterises in software; multisampling is off");
+      break;
+    }
+}
 
 GlRenderBackend::~GlRenderBackend() = default;
 

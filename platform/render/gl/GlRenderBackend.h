@@ -19,7 +19,10 @@ struct GlLighting {
 
 // How the picture is made; read every frame.
 struct GlQuality {
-  int samples = 4;      // multisampling of the scene (anti-aliasing); 1: off. Clamped to the driver's
+  // Multisampling of the scene (anti-aliasing); 1: off. Clamped to the driver's maximum. The
+  // constructor sets 1 on a software rasteriser (llvmpipe, softpipe, SwiftShader), which pays for
+  // every sample on the CPU (3× the frame time in the render bench).
+  int samples = 4;
   bool shadows = true;  // ground shadows of the casters, along GlLighting::direction
   Color shadowColor{0.06f, 0.08f, 0.1f, 0.4f};  // blended over the ground once, however shadows overlap
 };
