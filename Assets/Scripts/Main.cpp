@@ -19,6 +19,7 @@ void Main::VisitFields(platform::FieldVisitor& v) {
   v("cpiTestKit", cpiTestKit);
   v("soundManager", soundManager);
   v("volumeManager", volumeManager);
+  v("gameAudio", gameAudio);
 }
 
 int Main::TargetFrameRateFor(platform::RefreshRate rate) {
@@ -33,6 +34,7 @@ void Main::OnStart() {
   _mainCamera = platform::Camera::Main(scene());
   _virtualCameraManager = GetComponentInChildren<::VirtualCameraManager>();
   soundManager->ManualStart();
+  if (gameAudio) gameAudio->ManualStart(*soundManager);
 }
 
 void Main::OnFrame() {
@@ -53,10 +55,26 @@ void Main::OnPhysicsTick() {
   const float deltaTime = Time::fixedDeltaTime();
   if (!_level || !_level->object().ActiveInHierarchy()) return;
   Morup::FullScreenInputHandler::IPointer& pointer = inputHandler->MainPointer();
-  const bool down = pointer.Down();
+  bool down = pointer.Down();
   const platform::Vector2 position = pointer.NormalizedScreenPosition();
+  // A stroke still going on from the last level does not swing the new fighter: it would cut
+  // into the enemy in the opening view. Only a press made after the load counts.
+  if (_strokeFromLastLevel && !down) _strokeFromLastLevel = false;
+  if (_strokeFromLastLevel) down = false;
   _level->ManualFixedUpdate(deltaTime, down, position);
   platform::PhysicsWorld::Of(scene()).Simulate(deltaTime);
+}
+
+void Main::StorePendingClear() {
+  if (!_clearPending) return;
+  _clearPending = false;
+  _levelIndex += 1;
+  platform::Preferences::SetInt(LevelIndexKey, _levelIndex);
+}
+
+void Main::OnDestroy() {
+  // The program is ending (or the scene goes) inside a clear's wait: the clear is kept.
+  StorePendingClear();
 }
 
 void Main::OnPointerDown(const platform::PointerEventData& eventData) { inputHandler->OnPointerDown(eventData); }
@@ -85,10 +103,11 @@ platform::Routine Main::CoLevel() {
   ReportLevelEnded();
   if (cleared) {
     levelComplete->Show();
+    if (gameAudio) gameAudio->LevelCleared();
     cpiTestKit->OnLevelEnd(_levelIndex + 1 == levelTable->LevelCount());
+    _clearPending = true;
     co_await platform::Seconds(ClearedWaitSeconds);
-    _levelIndex += 1;
-    platform::Preferences::SetInt(LevelIndexKey, _levelIndex);
+    StorePendingClear();
     if (_onLevelIndexStored) _onLevelIndexStored(_levelIndex);
   } else {
     co_await platform::Seconds(FailedWaitSeconds);
@@ -118,6 +137,7 @@ void Main::LoadLevel() {
   }
   if (!_level) return;
   _levelStartTime = Time::time();
+  _strokeFromLastLevel = inputHandler->MainPointer().Down();
   _level->ManualStart(this);
   cpiTestKit->OnLevelStart();
   _virtualCameraManager->ManualStart(_mainCamera.Get(), _level.Get(), levelTable->CameraSetting());

@@ -23,6 +23,7 @@ platform::ui::Image& MakeImage(platform::Scene& scene, platform::Transform& pare
   auto& image = scene.CreateObject(name, &parent).AddComponent<platform::ui::Image>();
   image.raycastTarget = false;
   image.color = color;
+  image.sortingOrder = HudSortingOrder;
   return image;
 }
 

@@ -57,6 +57,7 @@ bool FirstRunHint::FingerAt(float t, Vector2 head, float w, float h, Vector2& ou
 void FirstRunHint::OnStart() {
   auto& plate = scene().CreateObject("Plate", &transform()).AddComponent<platform::ui::Image>();
   plate.raycastTarget = false;
+  plate.sortingOrder = HudSortingOrder;
   plate.color = {0.05f, 0.06f, 0.08f, 0.5f};
   plate.anchor = {0.5f, 0};
   plate.pivot = {0.5f, 0};
@@ -64,6 +65,7 @@ void FirstRunHint::OnStart() {
   for (int i = TrailDots - 1; i >= 0; --i) {  // the fingertip itself last, on top of its trail
     auto& dot = scene().CreateObject("Finger", &transform()).AddComponent<platform::ui::Image>();
     dot.raycastTarget = false;
+    dot.sortingOrder = HudSortingOrder;
     dot.sprite = "UI/Touch";
     dot.anchor = {0, 0};
     _dots[static_cast<size_t>(i)] = &dot;

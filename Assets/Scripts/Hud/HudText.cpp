@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "Hud/HudScale.h"
 #include "platform/assets/FieldVisitor.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
@@ -56,6 +57,7 @@ void HudText::Layout() {
       auto& image = o.AddComponent<platform::ui::Image>();
       image.raycastTarget = false;
       image.pivot = {0, 0.5f};
+      image.sortingOrder = HudSortingOrder;
       _glyphs.emplace_back(&image);
     }
     platform::ui::Image* g = _glyphs[i].Get();

@@ -18,12 +18,14 @@ void TryAgainCard::OnStart() {
   auto& card = scene().CreateObject("Card", &transform()).AddComponent<platform::ui::Image>();
   card.sprite = "UI/TryAgain";
   card.raycastTarget = false;
+  card.sortingOrder = HudSortingOrder;
   card.anchor = {0.5f, 0.74f};  // above the fallen fighter, below the bars
   card.SetEnabled(false);
   _card = &card;
   auto& veil = scene().CreateObject("Dark", &transform()).AddComponent<platform::ui::Image>();
   veil.color = {0, 0, 0, 0};
   veil.raycastTarget = false;
+  veil.sortingOrder = HudSortingOrder;
   veil.SetEnabled(false);
   _veil = &veil;
 }

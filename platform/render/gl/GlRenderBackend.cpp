@@ -200,6 +200,7 @@ struct GlRenderBackend::Impl {
   GLint imageRect, imageScreen, imageSprite, imageColor, imageUv;
   GLint shadowModel, shadowFlatten, shadowViewProjection, shadowColor;
   std::vector<Draw> opaque, blended;
+  std::vector<ui::Image*> images;  // in drawing order
   int width = 0, height = 0;
   bool targetFailureLogged = false;
   int errorsLogged = 0;
@@ -355,7 +356,11 @@ void GlRenderBackend::Render(Scene& scene) {
   glUniform1i(g.imageSprite, 0);
   glActiveTexture(GL_TEXTURE0);
   glBindVertexArray(g.quadVao);
-  for (ui::Image* img : scene.FindObjectsOfType<ui::Image>()) {
+  g.images.clear();
+  scene.ForEachObjectOfType<ui::Image>([&g](ui::Image& img) { g.images.push_back(&img); });
+  std::stable_sort(g.images.begin(), g.images.end(),
+                   [](const ui::Image* a, const ui::Image* b) { return a->sortingOrder < b->sortingOrder; });
+  for (ui::Image* img : g.images) {
     if (!img->Enabled()) continue;
     GLuint texture = g.sprites.White();
     if (!img->sprite.empty()) {

@@ -9,8 +9,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "HyperCasual/CpiTest/Scripts/CpiTestKit.h"
+#include "HyperCasual/CpiTest/Web/Scripts/WebglCpiTestKit.h"
 #include "HyperCasual/Scripts/SoundManager.h"
 #include "Main.h"
+#include "PauseMenu.h"
+#include "platform/app/Application.h"
 #include "platform/app/Options.h"
 #include "platform/app/PlayerLoop.h"
 #include "platform/app/Run.h"
@@ -18,6 +22,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/input/KeyEvents.h"
+#include "platform/input/ScriptedPointerSource.h"
 #include "platform/prefs/Preferences.h"
 #include "platform/scene/Scene.h"
 
@@ -30,7 +35,8 @@ class BootTest : public ::testing::Test {
  protected:
   void SetUp() override {
     static const bool once = [] {
-      BambooRegisterGame();
+      RegisterPlatformServices();
+      game.registerComponents();
       return true;
     }();
     (void)once;
@@ -44,39 +50,99 @@ class BootTest : public ::testing::Test {
   }
   void TearDown() override {
     KeyEvents::SetListener({});
+    Application::SetFocusListener({});
+    Time::SetTimeScale(1);
     AssetDatabase::SetRoot(BAMBOO_ASSET_ROOT);
     fs::remove_all(dir);
   }
-  bool Boot() { return GameBoot()(context, error); }
+  bool Boot() { return game.boot(context, error); }
 
+  static inline const Game game = BambooGame();
   fs::path dir;
   Options options;
+  ScriptedPointerSource script;
   Scene scene;
   PlayerLoop loop{scene};
   RunReport report;
-  RunContext context{options, scene, loop, report};
+  RunContext context{options, scene, loop, report, script};
   std::string error;
 };
 
-TEST_F(BootTest, TheWindowedBootMapsTheDebugKeyToForceClear) {
-  ASSERT_NE(GameBoot(), nullptr);
+TEST_F(BootTest, TheDebugClearKeyActsOnlyWithTheDebugOption) {
+  for (const bool debugKeys : {false, true}) {
+    SCOPED_TRACE(debugKeys ? "--debug-keys" : "no option");
+    Scene runScene;
+    PlayerLoop runLoop{runScene};
+    runLoop.AddEndOfFrameStep([] { AssetDatabase::Update(); });
+    RunReport runReport;
+    Options runOptions;
+    runOptions.debugKeys = debugKeys;
+    RunContext runContext{runOptions, runScene, runLoop, runReport, script};
+    Preferences::DeleteAll();
+    ASSERT_TRUE(game.boot(runContext, error)) << error;
+    Main* main = runScene.FindObjectOfType<Main>();
+    ASSERT_NE(main, nullptr);
+    runLoop.Frame(1.0 / 60);
+    Level* level = main->CurrentLevel();
+    ASSERT_NE(level, nullptr);
+    KeyEvents::Report("X");
+    EXPECT_FALSE(level->End());
+    KeyEvents::Report("C");
+    EXPECT_EQ(level->End(), debugKeys);
+    if (!debugKeys) continue;
+    EXPECT_TRUE(level->Cleared());
+    for (int i = 0; i < 10; ++i) runLoop.Frame(1.0 / 60);
+    EXPECT_EQ(runReport.cleared, 0);  // a clear counts once its new index is stored, after the wait
+    for (int i = 0; i < 60 * Main::ClearedWaitSeconds; ++i) runLoop.Frame(1.0 / 60);
+    EXPECT_EQ(runReport.cleared, 1);  // the run report saw the clear
+    EXPECT_EQ(Preferences::GetInt(Main::LevelIndexKey), 1);
+  }
+}
+
+TEST_F(BootTest, EscapeAndPPauseMMutesAndLosingFocusPauses) {
   ASSERT_TRUE(Boot()) << error;
-  EXPECT_EQ(report.scene, "game");
-  Main* main = scene.FindObjectOfType<Main>();
-  ASSERT_NE(main, nullptr);
   loop.Frame(1.0 / 60);
-  Level* level = main->CurrentLevel();
-  ASSERT_NE(level, nullptr);
-  KeyEvents::Report("X");
-  EXPECT_FALSE(level->End());
-  KeyEvents::Report("C");
-  EXPECT_TRUE(level->End());
-  EXPECT_TRUE(level->Cleared());
-  for (int i = 0; i < 10; ++i) loop.Frame(1.0 / 60);
-  EXPECT_EQ(report.cleared, 0);  // a clear counts once its new index is stored, after the wait
-  for (int i = 0; i < 60 * Main::ClearedWaitSeconds; ++i) loop.Frame(1.0 / 60);
-  EXPECT_EQ(report.cleared, 1);  // the run report saw the clear
-  EXPECT_EQ(Preferences::GetInt(Main::LevelIndexKey), 1);
+  PauseMenu* pause = scene.FindObjectOfType<PauseMenu>();
+  GameAudio* audio = scene.FindObjectOfType<GameAudio>();
+  ASSERT_NE(pause, nullptr);
+  ASSERT_NE(audio, nullptr);
+  for (const char* key : {"Escape", "P"}) {
+    SCOPED_TRACE(key);
+    KeyEvents::Report(key);
+    EXPECT_TRUE(pause->Paused());
+    EXPECT_EQ(Time::timeScale(), 0.0f);
+    KeyEvents::Report(key);
+    EXPECT_FALSE(pause->Paused());
+    EXPECT_EQ(Time::timeScale(), 1.0f);
+  }
+  KeyEvents::Report("M");
+  EXPECT_TRUE(audio->Muted());
+  EXPECT_EQ(Preferences::GetInt(GameAudio::MutedKey), 1);
+  KeyEvents::Report("M");
+  EXPECT_FALSE(audio->Muted());
+  Application::ReportFocus(true);
+  EXPECT_FALSE(pause->Paused());
+  Application::ReportFocus(false);
+  EXPECT_TRUE(pause->Paused());
+  Application::ReportFocus(false);  // a second loss does not resume
+  EXPECT_TRUE(pause->Paused());
+  pause->Resume();
+}
+
+// The browser build reports to its page only through this link, so the shared scene must carry
+// it; the debug buttons are wired but never shown.
+TEST_F(BootTest, TheSceneHandsLevelsToTheBrowserVariantWithHiddenDebugButtons) {
+  ASSERT_TRUE(Boot()) << error;
+  auto* kit = scene.FindObjectOfType<Morup::HyperCasual::CpiTestKit>();
+  ASSERT_NE(kit, nullptr);
+  ASSERT_TRUE(kit->webglCpiTestKit);
+  Morup::HyperCasual::WebglCpiTestKit& web = *kit->webglCpiTestKit;
+  for (auto* button : {&web._debugLevelStartButton, &web._debugLevelEndButton, &web._debugLevelLoopButton,
+                       &web._debugEngagementButton}) {
+    ASSERT_TRUE(*button);
+    EXPECT_EQ((*button)->ListenerCount(), 1);
+    EXPECT_FALSE((*button)->object().ActiveInHierarchy());
+  }
 }
 
 TEST_F(BootTest, AnUnloadableTableOrLevelIsABootError) {
@@ -157,10 +223,10 @@ TEST_F(BootTest, NamesLeavingTheAssetRootAreRefused) {
     PlayerLoop runLoop{runScene};
     runLoop.AddEndOfFrameStep([] { AssetDatabase::Update(); });
     RunReport runReport;
-    RunContext runContext{options, runScene, runLoop, runReport};
+    RunContext runContext{options, runScene, runLoop, runReport, script};
     error.clear();
     LogCapture log;
-    const bool booted = GameBoot()(runContext, error);
+    const bool booted = game.boot(runContext, error);
     if (c.codeClip.empty()) {
       EXPECT_FALSE(booted);
       EXPECT_FALSE(error.empty());
@@ -189,14 +255,6 @@ TEST_F(BootTest, AMissingSceneIsABootErrorNamingTheFile) {
   AssetDatabase::SetRoot(dir);
   EXPECT_FALSE(Boot());
   EXPECT_NE(error.find("Scene.json"), std::string::npos) << error;
-}
-
-TEST_F(BootTest, ABadReplayFileIsABootError) {
-  options.headless = true;
-  options.replay = (dir / "replay.json").string();
-  std::ofstream(options.replay) << R"({"pointerEvents": [{"t": "soon"}]})";
-  EXPECT_FALSE(Boot());
-  EXPECT_NE(error.find("replay.json"), std::string::npos) << error;
 }
 
 }  // namespace

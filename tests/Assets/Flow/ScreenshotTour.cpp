@@ -1,9 +1,9 @@
 // Pictures of the game for docs/: the real scene in an SDL window (offscreen driver when there is
 // no display) with the GL renderer, the autoplay bot's strokes fed to the window's pointer
-// tracker. Usage: flow_screenshot_tour OUTPUT_DIR. Writes game-start.png, game-hint.png,
-// game-battle.png, render-plain.png / render-aa-shadows.png (one moment drawn without and with
-// multisampling and ground shadows), game-hit.png, game-hurt.png, game-hud.png,
-// game-try-again.png and game-level-complete.png.
+// tracker through the run's pointer step. Usage: flow_screenshot_tour OUTPUT_DIR. Writes
+// game-start.png, game-hint.png, game-battle.png, render-plain.png / render-aa-shadows.png (one
+// moment drawn without and with multisampling and ground shadows), game-hit.png, game-hurt.png,
+// game-hud.png, game-try-again.png and game-level-complete.png.
 #include <unistd.h>
 
 #include <cstdio>
@@ -18,13 +18,13 @@
 #include "Main.h"
 #include "platform/app/Options.h"
 #include "platform/app/PlayerLoop.h"
+#include "platform/app/PointerInput.h"
 #include "platform/app/Run.h"
-#include "platform/app/WindowedDriver.h"
+#include "platform/app/desktop/WindowedDriver.h"
 #include "platform/assets/AssetDatabase.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
-#include "platform/input/ScriptedPointerSource.h"
 #include "platform/prefs/Preferences.h"
 #include "platform/render/ParticleEffect.h"
 #include "platform/render/gl/GlRenderBackend.h"
@@ -41,7 +41,9 @@ int main(int argc, char** argv) {
   const fs::path out = argv[1];
   fs::create_directories(out);
   if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  BambooRegisterGame();
+  const Game game = BambooGame();
+  RegisterPlatformServices();
+  game.registerComponents();
   AssetDatabase::SetRoot(BAMBOO_ASSET_ROOT);
   const fs::path data = fs::temp_directory_path() / ("bamboo-tour-" + std::to_string(::getpid()));
   Preferences::Open(data);
@@ -54,28 +56,27 @@ int main(int argc, char** argv) {
   PlayerLoop loop(scene);
   loop.AddEndOfFrameStep([] { AssetDatabase::Update(); });
   RunReport report;
-  RunContext context{options, scene, loop, report};
-  ScriptedPointerSource strokes;
-  WindowedDriver driver(loop, AssetDatabase::Root());
-  // Ahead of the driver's own input step: the bot's strokes go into the window's tracker.
-  loop.AddInputStep([&] { strokes.Feed(Time::unscaledTime(), driver.Pointers()); });
+  PointerInput input;
+  input.AddStep(loop);
+  RunContext context{options, scene, loop, report, input.Script()};
+  WindowedDriver driver;
   std::string error;
-  if (!driver.Open(WindowSettings{}, error) || !GameBoot()(context, error)) {
+  if (!driver.OpenWindow(loop, AssetDatabase::Root(), input.Tracker(), error) || !game.boot(context, error)) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 1;
   }
   // The pictures show the game as a hardware GPU draws it, even on a software rasteriser.
   driver.Renderer().quality.samples = GlQuality{}.samples;
   Main* main = scene.FindObjectOfType<Main>();
-  scene.CreateObject("Bot").AddComponent<boot::AutoplayBot>(strokes, *main, 3u);
+  scene.CreateObject("Bot").AddComponent<boot::AutoplayBot>(input.Script(), *main, 3u);
 
   auto shot = [&](const char* name, int frames) {
-    if (!driver.Run(frames, out / name, error)) std::fprintf(stderr, "%s\n", error.c_str());
+    if (!driver.RunFrames(frames, out / name, error)) std::fprintf(stderr, "%s\n", error.c_str());
   };
   // In short runs until `pred` holds (at most `limit` frames), then the picture. Each run starts
   // its clock afresh (its first frame lasts next to nothing), so the runs are a few frames long.
   auto shotWhen = [&](const char* name, int limit, auto pred) {
-    for (int i = 0; i < limit && !pred(); i += 4) driver.Run(4, {}, error);
+    for (int i = 0; i < limit && !pred(); i += 4) driver.RunFrames(4, {}, error);
     shot(name, 1);
   };
   // The current picture drawn again with other quality settings, the scene unchanged.
@@ -115,20 +116,20 @@ int main(int argc, char** argv) {
   // The failure: a level in play, its player's head struck dead; the card pops over the fall (the
   // enemy may die in the same moment, which counts as a clear: then the next level is tried).
   for (int attempt = 0; attempt < 3; ++attempt) {
-    for (int i = 0; i < 600 && !(main->CurrentLevel() && !main->CurrentLevel()->End()); i += 4) driver.Run(4, {}, error);
+    for (int i = 0; i < 600 && !(main->CurrentLevel() && !main->CurrentLevel()->End()); i += 4) driver.RunFrames(4, {}, error);
     if (Level* level = main->CurrentLevel())
       if (Player* player = level->GetPlayer())
         if (RagdollPart* head = player->Ragdoll() ? player->Ragdoll()->SegmentAt(2) : nullptr)
           head->TakeDamage({}, {1000, 0, 0}, {1, 0, 0});
-    for (int i = 0; i < 120 && main->SequencePhase() == Main::Phase::Playing; i += 4) driver.Run(4, {}, error);
+    for (int i = 0; i < 120 && main->SequencePhase() == Main::Phase::Playing; i += 4) driver.RunFrames(4, {}, error);
     if (main->SequencePhase() != Main::Phase::FailedWait) continue;
     const double fellAt = Time::time();
     shotWhen("game-try-again.png", 600, [&] { return Time::time() - fellAt > 1.1; });
     break;
   }
   // A level still being played (a lost one is replayed first), then the debugging clear.
-  for (int i = 0; i < 600 && !(main->CurrentLevel() && !main->CurrentLevel()->End()); i += 4) driver.Run(4, {}, error);
-  driver.Run(60, {}, error);  // into the new level's duel
+  for (int i = 0; i < 600 && !(main->CurrentLevel() && !main->CurrentLevel()->End()); i += 4) driver.RunFrames(4, {}, error);
+  driver.RunFrames(60, {}, error);  // into the new level's duel
   if (Level* level = main->CurrentLevel()) level->ForceClear();
   shot("game-level-complete.png", 12);
   std::fprintf(stderr, "overlay images drawn: %d, shadows drawn: %d, samples: %d\n", driver.Renderer().LastFrame().images,
