@@ -460,6 +460,26 @@ TEST_F(ScreenshotTest, MultisamplingSmoothsSlantedEdgesAndOneSampleLeavesThemHar
   }
 }
 
+TEST_F(ScreenshotTest, ImagesDrawBySortingOrderThenCreationOrder) {
+  Picture pic = Shoot([&](Scene& scene) {
+    AddCamera(scene, Color(0, 0, 0));
+    auto square = [&](Color c, float x, int order) {
+      auto& img = scene.CreateObject("Square").AddComponent<ui::Image>();
+      img.color = c;
+      img.position = {x, 0};
+      img.sortingOrder = order;
+    };
+    // 100 px squares about the screen's centre (160, 240), overlapping.
+    square(Color(1, 0, 0), -40, 1);  // first made, but on top of the green one
+    square(Color(0, 1, 0), 0, 0);
+    square(Color(0, 0, 1), 40, 0);   // the same order as green, made later: on top of it
+  });
+  ASSERT_FALSE(pic.rgba.empty());
+  auto at = [&](int x) { const uint8_t* p = pic.At(x, 240); return Color(p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f); };
+  EXPECT_EQ(at(160 - 30), Color(1, 0, 0));  // red over green
+  EXPECT_EQ(at(160 + 30), Color(0, 0, 1));  // blue over green
+}
+
 TEST_F(ScreenshotTest, AnImageShowsOnlyItsPartOfTheSprite) {
   // Left half red, right half green.
   std::vector<uint8_t> sprite(64 * 64 * 4);
