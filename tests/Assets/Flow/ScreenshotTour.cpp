@@ -3,7 +3,7 @@
 // tracker through the run's pointer step. Usage: flow_screenshot_tour OUTPUT_DIR. Writes
 // game-start.png, game-hint.png, game-battle.png, render-plain.png / render-aa-shadows.png (one
 // moment drawn without and with multisampling and ground shadows), game-hit.png, game-hurt.png,
-// game-hud.png, game-try-again.png and game-level-complete.png.
+// game-hud.png, game-try-again.png, game-level-complete.png and game-pause.png.
 #include <unistd.h>
 
 #include <cstdio>
@@ -14,8 +14,9 @@
 #include "Boot/AutoplayBot.h"
 #include "Hud/DuelHud.h"
 #include "Hud/FirstRunHint.h"
-#include "Ragdoll.h"
 #include "Main.h"
+#include "PauseMenu.h"
+#include "Ragdoll.h"
 #include "platform/app/Options.h"
 #include "platform/app/PlayerLoop.h"
 #include "platform/app/PointerInput.h"
@@ -134,6 +135,12 @@ int main(int argc, char** argv) {
   shot("game-level-complete.png", 12);
   std::fprintf(stderr, "overlay images drawn: %d, shadows drawn: %d, samples: %d\n", driver.Renderer().LastFrame().images,
                driver.Renderer().LastFrame().shadows, driver.Renderer().LastFrame().samples);
+  // The pause card over the next level's duel (what Esc or P shows).
+  for (int i = 0; i < 600 && !(main->CurrentLevel() && !main->CurrentLevel()->End()); i += 4) driver.RunFrames(4, {}, error);
+  driver.RunFrames(90, {}, error);
+  if (PauseMenu* pause = scene.FindObjectOfType<PauseMenu>()) pause->Pause();
+  shot("game-pause.png", 2);
+  if (PauseMenu* pause = scene.FindObjectOfType<PauseMenu>()) pause->Resume();
   std::error_code ec;
   fs::remove_all(data, ec);
   return 0;
