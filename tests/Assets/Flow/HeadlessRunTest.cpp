@@ -162,7 +162,7 @@ TEST_F(HeadlessRun, ABotRunWithoutADataDirLeavesThePlayersSavedGameAlone) {
     const auto before = Contents(xdg);
     const GameRun run = game_process::Run("XDG_DATA_HOME='" + xdg.string() + "' " + BAMBOO_BINARY_DIR +
                                           "/bamboo-duel --headless --json --log-level error --autoplay --levels 4 "
-                                          "--seed 1 2>/dev/null");
+                                          "--seed 3 2>/dev/null");  // a seed whose bot clears in 4 levels
     ASSERT_EQ(run.exitCode, 0);
     ASSERT_GE(run.summary["cleared"].get<int>(), 1);  // a run that would have stored an index
     EXPECT_EQ(run.levels.at(0)["level"].get<int>(), 0);  // it played on a fresh store of its own
