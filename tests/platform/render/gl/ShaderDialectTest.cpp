@@ -45,6 +45,7 @@ struct Program {
 
 const Program kPrograms[] = {
     {"lit", shaders::kLitVertex, shaders::kLitFragment},
+    {"shadow", shaders::kShadowVertex, shaders::kShadowFragment},
     {"post", shaders::kPostVertex, shaders::kPostFragment},
     {"image", shaders::kImageVertex, shaders::kImageFragment},
 };
