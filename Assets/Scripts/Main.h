@@ -61,12 +61,16 @@ class Main : public platform::Component, public platform::PointerDownHandler, pu
   Level* CurrentLevel() const { return _level.Get(); }
   int LevelIndex() const { return _levelIndex; }
   bool LevelSequenceRunning() const { return _coLevelRunning; }
+  // True once the sequence found no level to start (logged): it stays stopped for this run.
+  bool LevelSequenceStopped() const { return _levelSequenceStopped; }
 
   // Told once per ended level, at the frame the sequence first sees it.
   void SetLevelEndedListener(LevelEndedListener listener) { _onLevelEnded = std::move(listener); }
   // Told once a clear's advanced index has been stored (preference writes are durable when they
   // return), with that index: from then on a crash can no longer lose the clear.
   void SetLevelIndexStoredListener(LevelIndexStoredListener listener) { _onLevelIndexStored = std::move(listener); }
+  // Told instead when that store failed (logged by the store): the clear holds for this run only.
+  void SetLevelIndexNotStoredListener(LevelIndexStoredListener listener) { _onLevelIndexNotStored = std::move(listener); }
 
   // numerator ÷ denominator in double, then float, rounded to the nearest integer with halves to
   // even (59.5 → 60, 60.5 → 60, 61.5 → 62); DefaultTargetFrameRate for a zero denominator.
@@ -82,6 +86,8 @@ class Main : public platform::Component, public platform::PointerDownHandler, pu
 
  private:
   platform::Routine CoLevel();
+  // The stored index, or 0 (logged) when what is stored is no index: negative or not an integer.
+  static int SavedLevelIndex();
   void LoadLevel();
   void ReportLevelEnded();
 
@@ -89,8 +95,10 @@ class Main : public platform::Component, public platform::PointerDownHandler, pu
   platform::Ref<Level> _level;
   int _levelIndex = 0;
   bool _coLevelRunning = false;
+  bool _levelSequenceStopped = false;
   platform::Ref<::VirtualCameraManager> _virtualCameraManager;
   double _levelStartTime = 0;
   LevelEndedListener _onLevelEnded;
   LevelIndexStoredListener _onLevelIndexStored;
+  LevelIndexStoredListener _onLevelIndexNotStored;
 };

@@ -1,0 +1,19 @@
+#pragma once
+#include <cstddef>
+#include <filesystem>
+#include <string>
+
+namespace platform {
+
+// Reading a file the game was pointed at: only a regular file of a size that fits what it
+// describes is read. A device, a FIFO or a folder in its place is refused at once (never waited
+// on), and so is a file larger than `maxBytes`, instead of being read whole into memory.
+
+// The whole file into `out`. False with the reason in `why` ("not a regular file", "larger than
+// 1048576 bytes", or the system's error text); `out` is then unchanged.
+bool ReadRegularFile(const std::filesystem::path& file, size_t maxBytes, std::string& out, std::string& why);
+
+// The same checks without reading, for files that a library opens itself.
+bool CheckRegularFile(const std::filesystem::path& file, size_t maxBytes, std::string& why);
+
+}  // namespace platform
