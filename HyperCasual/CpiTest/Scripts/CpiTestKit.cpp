@@ -108,7 +108,9 @@ void CpiTestKit::EnsureStarted() {
   isCpiTest = !interstitial || interstitial->empty();
   if (isCpiTest) {
     const auto& settings = platform::Network::Settings();
-    if (settings.analyticsHost.empty())
+    if (settings.analyticsRefused) {
+      // Why was logged when the settings were read.
+    } else if (settings.analyticsHost.empty())
       Log::Warning("CpiTestKit: no analytics endpoint host configured (BAMBOO_ANALYTICS_HOST or " +
                    platform::ConfigDir() + "/settings.json); events are not sent");
     else if (settings.analyticsApiKey.empty())
