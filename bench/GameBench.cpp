@@ -29,7 +29,8 @@
 
 #include "Main.h"
 #include "bench/AllocCounter.h"
-#include "platform/app/HeadlessDriver.h"
+#include "platform/app/PointerInput.h"
+#include "platform/app/headless/HeadlessDriver.h"
 #include "platform/app/Options.h"
 #include "platform/app/PlayerLoop.h"
 #include "platform/app/Run.h"
@@ -108,7 +109,8 @@ struct Game {
   Scene scene;
   PlayerLoop loop{scene};
   RunReport report;
-  RunContext context{options, scene, loop, report};
+  PointerInput input;
+  RunContext context{options, scene, loop, report, input.Script()};
   std::unique_ptr<AudioDevice> audio;
   NullRenderBackend backend;
   std::unique_ptr<HeadlessDriver> driver;
@@ -117,7 +119,8 @@ struct Game {
 
   Game() {
     static const bool once = [] {
-      BambooRegisterGame();
+      RegisterPlatformServices();
+      BambooGame().registerComponents();
       Log::SetLevel("error");
       return true;
     }();
@@ -138,14 +141,16 @@ struct Game {
     if (audio) loop.AddOutputStep([this, step = audio->OutputStep()] { Measure(parts.audio, step); });
     loop.AddEndOfFrameStep([this] { Measure(parts.assets, [] { AssetDatabase::Update(); }); });
     loop.AddEndOfFrameStep([this] { Measure(parts.network, [] { Network::Update(); }); });
-    driver = std::make_unique<HeadlessDriver>(loop);
+    input.AddStep(loop);
+    driver = std::make_unique<HeadlessDriver>();
+    driver->Attach(loop);
     std::string error;
-    if (!GameBoot()(context, error)) return;
+    if (!BambooGame().boot(context, error)) return;
     main = scene.FindObjectOfType<Main>();
   }
 
   // One frame as the headless driver runs it; `parts.frame` gets the whole of it.
-  void Frame() { Measure(parts.frame, [this] { driver->Run(1); }); }
+  void Frame() { Measure(parts.frame, [this] { driver->RunFrames(1); }); }
 
   bool InDuel() const {
     const Level* level = main->CurrentLevel();

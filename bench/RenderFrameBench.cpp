@@ -8,7 +8,8 @@
 #include <numbers>
 
 #include "platform/app/PlayerLoop.h"
-#include "platform/app/WindowedDriver.h"
+#include "platform/app/desktop/WindowedDriver.h"
+#include "platform/input/PointerTracker.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshFilter.h"
@@ -44,13 +45,14 @@ std::shared_ptr<Mesh> Cylinder(int sides, float r, float h) {
 void BM_RenderFrame30Meshes(benchmark::State& state) {
   Scene scene;
   PlayerLoop loop(scene);
-  WindowedDriver driver(loop, BAMBOO_ASSET_ROOT);
   WindowSettings settings;
   settings.width = 1280;
   settings.height = 720;
   settings.vsync = false;
+  WindowedDriver driver(settings);
+  PointerTracker pointers;
   std::string error;
-  if (!driver.Open(settings, error)) {
+  if (!driver.OpenWindow(loop, BAMBOO_ASSET_ROOT, pointers, error)) {
     state.SkipWithError(error.c_str());
     return;
   }

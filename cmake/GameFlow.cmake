@@ -2,13 +2,6 @@
 # fades, full-screen pointer input and the level-complete overlay.
 set(_s ${CMAKE_SOURCE_DIR}/Assets/Scripts)
 set(_kit ${CMAKE_SOURCE_DIR}/HyperCasual/CpiTest/Scripts)
-set(_flow_deps platform_input platform_audio platform_physics platform_prefs platform_render platform_assets platform_scene
-  platform_core)
-foreach(lib game_fighters game_sound game_analytics)
-  if(TARGET ${lib})
-    list(APPEND _flow_deps ${lib})
-  endif()
-endforeach()
 bamboo_library(game_flow
   SOURCES
     ${_kit}/FullScreenInputHandler.cpp
@@ -20,13 +13,14 @@ bamboo_library(game_flow
     ${_s}/Level.cpp
     ${_s}/Main.cpp
     ${_s}/Scenery.cpp
+    ${_s}/GameAudio.cpp
+    ${_s}/PauseMenu.cpp
     ${_s}/Boot/RegisterFlow.cpp
-  DEPS ${_flow_deps})
+  DEPS game_fighters game_sound game_analytics platform_input platform_audio platform_physics platform_prefs
+    platform_render platform_assets platform_scene platform_core)
 target_include_directories(game_flow PUBLIC ${_s})
 
 # The game's boot: registers every component and loads Assets/Resources/Scene.json.
-if(EXISTS ${_s}/Boot/GameBoot.cpp)
-  bamboo_library(bamboo_game_boot
-    SOURCES ${_s}/Boot/GameBoot.cpp ${_s}/Boot/RunRecorder.cpp ${_s}/Boot/StateHash.cpp ${_s}/Boot/AutoplayBot.cpp
-    DEPS game_flow platform_app platform_audio)
-endif()
+bamboo_library(bamboo_game_boot
+  SOURCES ${_s}/Boot/GameBoot.cpp ${_s}/Boot/RunRecorder.cpp ${_s}/Boot/StateHash.cpp ${_s}/Boot/AutoplayBot.cpp
+  DEPS game_flow platform_app platform_audio)

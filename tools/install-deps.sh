@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config ninja-build
-  libbullet-dev libsdl2-dev libepoxy-dev libopenal-dev libsndfile1-dev
+  libbullet-dev libsdl2-dev libepoxy-dev libopenal-dev libsndfile1-dev libasound2-dev
   nlohmann-json3-dev libcurl4-openssl-dev libssl-dev libspdlog-dev libcli11-dev libstb-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth openssl ca-certificates

@@ -21,6 +21,7 @@ void Main::VisitFields(platform::FieldVisitor& v) {
   v("cpiTestKit", cpiTestKit);
   v("soundManager", soundManager);
   v("volumeManager", volumeManager);
+  v("gameAudio", gameAudio);
 }
 
 int Main::TargetFrameRateFor(platform::RefreshRate rate) {
@@ -35,6 +36,7 @@ void Main::OnStart() {
   _mainCamera = platform::Camera::Main(scene());
   _virtualCameraManager = GetComponentInChildren<::VirtualCameraManager>();
   soundManager->ManualStart();
+  if (gameAudio) gameAudio->ManualStart(*soundManager);
 }
 
 int Main::SavedLevelIndex() {
@@ -70,10 +72,33 @@ void Main::OnPhysicsTick() {
   const float deltaTime = Time::fixedDeltaTime();
   if (!_level || !_level->object().ActiveInHierarchy()) return;
   Morup::FullScreenInputHandler::IPointer& pointer = inputHandler->MainPointer();
-  const bool down = pointer.Down();
+  bool down = pointer.Down();
   const platform::Vector2 position = pointer.NormalizedScreenPosition();
+  // A stroke still going on from the last level does not swing the new fighter: it would cut
+  // into the enemy in the opening view. Only a press made after the load counts.
+  if (_strokeFromLastLevel && !down) _strokeFromLastLevel = false;
+  if (_strokeFromLastLevel) down = false;
   _level->ManualFixedUpdate(deltaTime, down, position);
   platform::PhysicsWorld::Of(scene()).Simulate(deltaTime);
+}
+
+bool Main::StorePendingClear() {
+  if (!_clearPending) return true;
+  _clearPending = false;
+  if (_levelIndex == std::numeric_limits<int>::max()) {
+    // One more would overflow: start over from the first level, as the table does at its end.
+    platform::Log::Warning(std::string("saved \"") + LevelIndexKey + "\" " + std::to_string(_levelIndex) +
+                           " cannot go higher: playing from the first level (0)");
+    _levelIndex = 0;
+  } else {
+    _levelIndex += 1;
+  }
+  return platform::Preferences::SetInt(LevelIndexKey, _levelIndex);
+}
+
+void Main::OnDestroy() {
+  // The program is ending (or the scene goes) inside a clear's wait: the clear is kept.
+  StorePendingClear();
 }
 
 void Main::OnPointerDown(const platform::PointerEventData& eventData) { inputHandler->OnPointerDown(eventData); }
@@ -107,17 +132,11 @@ platform::Routine Main::CoLevel() {
   ReportLevelEnded();
   if (cleared) {
     levelComplete->Show();
+    if (gameAudio) gameAudio->LevelCleared();
     cpiTestKit->OnLevelEnd(_levelIndex == levelTable->LevelCount() - 1);
+    _clearPending = true;
     co_await platform::Seconds(ClearedWaitSeconds);
-    if (_levelIndex == std::numeric_limits<int>::max()) {
-      // One more would overflow: start over from the first level, as the table does at its end.
-      platform::Log::Warning(std::string("saved \"") + LevelIndexKey + "\" " + std::to_string(_levelIndex) +
-                             " cannot go higher: playing from the first level (0)");
-      _levelIndex = 0;
-    } else {
-      _levelIndex += 1;
-    }
-    if (platform::Preferences::SetInt(LevelIndexKey, _levelIndex)) {
+    if (StorePendingClear()) {
       if (_onLevelIndexStored) _onLevelIndexStored(_levelIndex);
     } else if (_onLevelIndexNotStored) {
       _onLevelIndexNotStored(_levelIndex);
@@ -149,6 +168,7 @@ void Main::LoadLevel() {
   }
   if (!_level) return;
   _levelStartTime = Time::time();
+  _strokeFromLastLevel = inputHandler->MainPointer().Down();
   _level->ManualStart(this);
   cpiTestKit->OnLevelStart();
   _virtualCameraManager->ManualStart(_mainCamera.Get(), _level.Get(), levelTable->CameraSetting());

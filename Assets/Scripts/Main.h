@@ -6,6 +6,7 @@
 #include "HyperCasual/CpiTest/Scripts/CpiTestKit.h"
 #include "HyperCasual/CpiTest/Scripts/FullScreenInputHandler.h"
 #include "HyperCasual/CpiTest/Scripts/LevelComplete.h"
+#include "GameAudio.h"
 #include "HyperCasual/Scripts/SoundManager.h"
 #include "Level.h"
 #include "LevelTable.h"
@@ -46,13 +47,15 @@ class Main : public platform::Component, public platform::PointerDownHandler, pu
   using LevelEndedListener = std::function<void(const LevelOutcome&)>;
   using LevelIndexStoredListener = std::function<void(int levelIndex)>;
 
-  // Editor-set fields, all required.
+  // Editor-set fields, all required but gameAudio.
   std::shared_ptr<::LevelTable> levelTable;
   platform::Ref<Morup::HyperCasual::LevelComplete> levelComplete;
   platform::Ref<Morup::FullScreenInputHandler> inputHandler;
   platform::Ref<Morup::HyperCasual::CpiTestKit> cpiTestKit;
   platform::Ref<Morup::SoundManager> soundManager;
   platform::Ref<::VolumeManager> volumeManager;
+  // Optional: the game's music, level-clear cue and mute (none: effects only).
+  platform::Ref<::GameAudio> gameAudio;
   void VisitFields(platform::FieldVisitor& v) override;
 
   const ::LevelTable* LevelTable() const { return levelTable.get(); }
@@ -72,6 +75,13 @@ class Main : public platform::Component, public platform::PointerDownHandler, pu
   // Told instead when that store failed (logged by the store): the clear holds for this run only.
   void SetLevelIndexNotStoredListener(LevelIndexStoredListener listener) { _onLevelIndexNotStored = std::move(listener); }
 
+  // A cleared level's advanced index is stored after the overlay's wait; this stores it at once if
+  // that wait is still running (nothing otherwise). The program's end calls it through OnDestroy,
+  // so a clear is never lost by quitting during the overlay. False when the store's write failed
+  // (logged by the store).
+  bool StorePendingClear();
+  bool ClearPending() const { return _clearPending; }
+
   // numerator ÷ denominator in double, then float, rounded to the nearest integer with halves to
   // even (59.5 → 60, 60.5 → 60, 61.5 → 62); DefaultTargetFrameRate for a zero denominator.
   static int TargetFrameRateFor(platform::RefreshRate rate);
@@ -83,6 +93,7 @@ class Main : public platform::Component, public platform::PointerDownHandler, pu
   void OnStart() override;        // start-up
   void OnFrame() override;        // frame tick
   void OnPhysicsTick() override;  // physics tick
+  void OnDestroy() override;
 
  private:
   platform::Routine CoLevel();
@@ -96,6 +107,8 @@ class Main : public platform::Component, public platform::PointerDownHandler, pu
   int _levelIndex = 0;
   bool _coLevelRunning = false;
   bool _levelSequenceStopped = false;
+  bool _clearPending = false;
+  bool _strokeFromLastLevel = false;  // the pointer was held at the load and not lifted since  // in a clear's wait, its index not yet advanced and stored
   platform::Ref<::VirtualCameraManager> _virtualCameraManager;
   double _levelStartTime = 0;
   LevelEndedListener _onLevelEnded;

@@ -79,4 +79,9 @@ std::filesystem::path ResolveDataDir(const Options& options) {
   return options.dataDir.empty() ? DefaultDataDir() : std::filesystem::path(options.dataDir);
 }
 
+bool KeepsPreferencesOnDisk(const Options& options) {
+  if (!options.dataDir.empty()) return true;
+  return !options.headless && !options.autoplay && options.replay.empty();
+}
+
 }  // namespace platform

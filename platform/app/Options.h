@@ -46,5 +46,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args);
 
 // options.dataDir, or the preferences' DefaultDataDir() when it is empty.
 std::filesystem::path ResolveDataDir(const Options& options);
+// Whether the run keeps its preferences on disk: always with --data-dir; in the default data
+// folder (the player's saved game) only when a person plays, in a window without --autoplay or
+// --replay. Every other run keeps them in memory, so bots, replays and headless checks never move
+// the player's saved level.
+bool KeepsPreferencesOnDisk(const Options& options);
 
 }  // namespace platform

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/app/Options.h"
-#include "platform/input/RunRecord.h"
+#include "platform/app/RunRecord.h"
 
 namespace platform {
 

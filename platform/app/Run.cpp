@@ -1,11 +1,184 @@
 #include "platform/app/Run.h"
 
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <random>
+
+#include "platform/app/Driver.h"
+#include "platform/app/PlayerLoop.h"
+#include "platform/app/PointerInput.h"
+#include "platform/app/Replay.h"
+#include "platform/app/RunRecord.h"
+#include "platform/app/RunVersion.h"
+#include "platform/app/SmokeScene.h"
+#include "platform/assets/AssetDatabase.h"
+#include "platform/audio/AudioAssets.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/core/Screen.h"
+#include "platform/core/Time.h"
+#include "platform/input/RegisterInput.h"
+#include "platform/net/Network.h"
+#include "platform/physics/PhysicsComponents.h"
+#include "platform/prefs/Preferences.h"
+#include "platform/render/RegisterRender.h"
+#include "platform/scene/Scene.h"
+
 namespace platform {
 namespace {
-BootFunction g_boot = nullptr;
+
+void PrintSummary(const Options& options, const RunReport& r, int64_t frames, double simulated, double wall) {
+  if (options.json) {
+    nlohmann::ordered_json j;
+    j["summary"] = true;
+    j["levels"] = r.levels;
+    j["cleared"] = r.cleared;
+    j["failed"] = r.failed;
+    j["simulatedSeconds"] = simulated;
+    j["wallSeconds"] = wall;
+    j["frames"] = frames;
+    j["seed"] = options.seed;
+    j["scene"] = r.scene;
+    if (!r.details.empty()) j[r.scene] = r.details;
+    std::printf("%s\n", j.dump().c_str());
+  } else {
+    std::printf("%s scene: %lld frames, %.3f s simulated, %.3f s wall, seed %u\n", r.scene.c_str(),
+                static_cast<long long>(frames), simulated, wall, options.seed);
+    std::printf("levels %d, cleared %d, failed %d\n", r.levels, r.cleared, r.failed);
+    for (const auto& [key, value] : r.details.items()) std::printf("  %s: %s\n", key.c_str(), value.dump().c_str());
+  }
+  std::fflush(stdout);
+}
+
+// Everything a run keeps until its frames are over. A host main loop may end the run after
+// RunApplication has returned, so it lives on the heap, kept by the driver's finish callback.
+struct Session {
+  explicit Session(Options o) : options(std::move(o)) {}
+  // Requests still in flight at the end get a short grace, so a short session's events land.
+  ~Session() { Network::Shutdown(); }
+
+  Options options;
+  RunRecord replay;  // read once, with --replay
+  Scene scene;
+  PlayerLoop loop{scene};
+  RunReport report;
+  PointerInput pointers;
+  RunContext context{options, scene, loop, report, pointers.Script()};
+  BootFunction boot = nullptr;
+  RunRecord record;  // with --record: how the run started and the events as they were played
+  std::chrono::steady_clock::time_point wallStart;
+
+  int Finish(const Driver& driver, const DriverResult& result) {
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    pointers.RecordInto(nullptr);
+    if (boot == &BootSmokeScene) ReportSmokeScene(context, driver.CountingRenderer());
+    if (!options.record.empty()) {
+      std::string why;
+      if (!SaveRunRecord(options.record, record, why)) Log::Error(why);
+    }
+    PrintSummary(options, report, result.frames, result.simulatedSeconds, wall);
+    if (result.failed) {
+      std::fprintf(stderr, "%s\n", result.error.c_str());
+      return 1;
+    }
+    return 0;
+  }
+};
+
+// How the run starts, besides the pointer, as it is before the first frame.
+void NoteRecordStart(RunRecord& r, const Options& o, const Game& game) {
+  r.complete = true;
+  r.build = BuildVersion();
+  r.dataVersion = DataVersion(AssetDatabase::Root());
+  r.seed = o.seed;
+  r.levels = o.levels;
+  r.frames = o.frames;
+  r.screenWidth = Screen::width();
+  r.screenHeight = Screen::height();
+  r.refreshRate = Screen::currentRefreshRate();
+  for (const std::string& key : game.preferenceKeys) r.preferences[key] = Preferences::GetInt(key, 0);
+}
+
 }  // namespace
 
-void SetGameBoot(BootFunction boot) { g_boot = boot; }
-BootFunction GameBoot() { return g_boot; }
+void RegisterPlatformServices() {
+  RegisterRenderComponents();
+  RegisterRenderAssets();
+  RegisterPhysicsComponents();
+  RegisterInputComponents();
+  RegisterAudioAssets();
+}
+
+int RunApplication(Options options, const Game& game, Driver& driver) {
+  if (!Log::SetLevel(options.logLevel)) {
+    std::fprintf(stderr, "--log-level: unknown level %s\n", options.logLevel.c_str());
+    return kExitBadInput;
+  }
+  // Decided on the options as given: a bot or a replay never writes the player's saved game.
+  const bool keepPreferences = KeepsPreferencesOnDisk(options);
+  // Scripted pointer input is for the simulated clock: a window takes the mouse.
+  if (!options.headless && (options.autoplay || !options.replay.empty() || !options.record.empty())) {
+    Log::Warning("--autoplay, --record and --replay act in headless runs only; the window takes the mouse");
+    options.autoplay = false;
+    options.replay.clear();
+    options.record.clear();
+  }
+  auto session = std::make_shared<Session>(std::move(options));
+  Session& s = *session;
+  Options& o = s.options;
+  // A replay runs with the recorded seed, limits, screen and starting preferences.
+  if (!o.replay.empty()) {
+    std::string error;
+    if (!LoadRunRecord(o.replay, s.replay, error)) {
+      std::fprintf(stderr, "%s\n", error.c_str());
+      return kExitBadInput;
+    }
+    for (const std::string& w : TakeRecordedOptions(s.replay, o.replay, o)) Log::Warning(w);
+  }
+  // Without --seed a run still reports its seed, so it can be repeated (the bot's included).
+  if (!o.hasSeed) o.seed = std::random_device{}();
+  o.hasSeed = true;
+  Random::InitState(o.seed);
+
+  RegisterPlatformServices();
+  if (game.registerComponents) game.registerComponents();
+  AssetDatabase::SetRoot(o.assets.empty() ? std::filesystem::path(BAMBOO_ASSET_ROOT) : std::filesystem::path(o.assets));
+  if (s.replay.complete) {
+    for (const std::string& w : RestoreRecordedState(s.replay, o.replay, AssetDatabase::Root())) Log::Warning(w);
+  } else if (keepPreferences) {
+    Preferences::Open(ResolveDataDir(o));
+  } else {
+    Preferences::OpenInMemory();
+    Log::Info("preferences: kept in memory for this run, the saved game is left alone (--data-dir DIR keeps them)");
+  }
+  s.pointers.Script().Set(std::move(s.replay.pointerEvents));
+
+  TimeControl::Reset();
+  s.loop.AddEndOfFrameStep([] { AssetDatabase::Update(); });
+  s.loop.AddEndOfFrameStep([] { Network::Update(); });
+  s.pointers.AddStep(s.loop);
+
+  std::string error;
+  if (!driver.Open(s.context, s.pointers.Tracker(), error)) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return kExitBadInput;
+  }
+  s.boot = game.boot && !o.smoke ? game.boot : &BootSmokeScene;
+  if (!s.boot(s.context, error)) {
+    std::fprintf(stderr, "%s\n", error.empty() ? "the game could not start" : error.c_str());
+    return kExitBadInput;
+  }
+  if (s.boot == &BootSmokeScene && (o.autoplay || !o.record.empty() || !o.replay.empty()))
+    Log::Warning("the smoke scene takes no pointer input: --autoplay, --record and --replay have no effect");
+  if (!o.record.empty()) {
+    NoteRecordStart(s.record, o, game);
+    s.pointers.RecordInto(&s.record.pointerEvents);
+  }
+
+  s.wallStart = std::chrono::steady_clock::now();
+  return driver.Run(s.context, [session, &driver](const DriverResult& result) { return session->Finish(driver, result); });
+}
 
 }  // namespace platform

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -7,8 +8,10 @@
 
 namespace platform {
 
+class Driver;
 class PlayerLoop;
 class Scene;
+class ScriptedPointerSource;
 
 // What a run produced, for the closing summary (text, or the --json summary object).
 struct RunReport {
@@ -23,21 +26,42 @@ struct RunContext {
   Scene& scene;
   PlayerLoop& loop;
   RunReport& report;
+  // Scripted pointer events played into the scene's event system each frame, on the same road as
+  // the device's: a replay's events, and whatever a boot adds (the autoplay bot's strokes).
+  ScriptedPointerSource& pointerScript;
 };
 
 // Fills the scene before the first frame (the game: loads Scene.json). Returns false with a
 // message in `error` when it cannot (unloadable data: the run ends with exit status 2).
 using BootFunction = bool (*)(RunContext& context, std::string& error);
 
-// The game's boot. Until the game registers one, the application runs its own smoke scene.
-// The game's boot library (CMake target `bamboo_game_boot`) defines BambooRegisterGame(), which
-// registers the game's components (and those of the platform libraries it uses beyond render:
-// RegisterPhysicsComponents(), RegisterInputComponents(), RegisterAudioAssets(), ...) and calls
-// SetGameBoot; main calls it, after the render registrations, when that target exists.
-void SetGameBoot(BootFunction boot);
-BootFunction GameBoot();
+// What the game hands the run: everything else about a run is the platform's.
+struct Game {
+  void (*registerComponents)() = nullptr;  // the game's component and asset types (idempotent)
+  BootFunction boot = nullptr;             // null: the engine's smoke scene
+  // The integer preferences a run starts from, which a run record keeps so a replay starts alike.
+  std::vector<std::string> preferenceKeys;
+};
+
+// Registers the platform's component and asset types: render, physics, input, audio. Idempotent.
+void RegisterPlatformServices();
+
+// Runs the application once, whatever drives its frames:
+//   sets the log level; with --replay reads the record (once; its seed and limits settle
+//   `options`, platform/app/Replay.h); seeds Random; registers the platform's and the game's
+//   types; sets the asset root; opens the preferences (a complete record instead restores them in
+//   memory); builds the scene and the player loop with the end-of-frame steps (AssetDatabase,
+//   Network) and the one pointer step (PointerInput.h); lets the driver open (clock, window or
+//   canvas, renderer, audio); boots the game, or the smoke scene with --smoke or without a game
+//   boot; with --record notes how the run starts; then hands the frames to the driver. When the
+//   run ends: the smoke scene's figures, the record written, the summary printed.
+// Returns the exit status: 0 a normal end, 2 bad input, unloadable data or a driver that cannot
+// open, 1 a run whose output could not be written. A driver whose frames come from a host main
+// loop (a browser) may return before the run ends; the status then goes to Driver::Run's caller
+// through the finish callback (Driver.h).
+int RunApplication(Options options, const Game& game, Driver& driver);
 
 }  // namespace platform
 
-// Defined by the game's boot library, when there is one.
-void BambooRegisterGame();
+// Defined by the game's boot library: its types, boot and preference keys.
+platform::Game BambooGame();

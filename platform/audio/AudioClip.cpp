@@ -2,6 +2,9 @@
 
 #include <AL/al.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/audio/AudioDevice.h"
 
 namespace platform {
@@ -11,7 +14,23 @@ AudioClip::AudioClip(PcmData pcm)
       length_(pcm_.Length()),
       sampleRate_(pcm_.sampleRate),
       channels_(pcm_.channels),
-      frames_(pcm_.Frames()) {}
+      frames_(pcm_.Frames()) {
+  const int64_t blocks = (frames_ + kPeakBlockFrames - 1) / kPeakBlockFrames;
+  tailPeaks_.assign(static_cast<size_t>(blocks), 0.0f);
+  const auto perBlock = static_cast<size_t>(kPeakBlockFrames) * static_cast<size_t>(std::max(channels_, 1));
+  for (size_t i = 0; i < pcm_.samples.size(); ++i) {
+    float& peak = tailPeaks_[i / perBlock];
+    peak = std::max(peak, std::abs(static_cast<float>(pcm_.samples[i])) / 32768.0f);
+  }
+  for (size_t b = tailPeaks_.size(); b-- > 1;) tailPeaks_[b - 1] = std::max(tailPeaks_[b - 1], tailPeaks_[b]);
+}
+
+float AudioClip::PeakFrom(double seconds) const {
+  if (tailPeaks_.empty() || sampleRate_ <= 0) return 0;
+  const double frame = std::max(seconds, 0.0) * sampleRate_;
+  const auto block = static_cast<size_t>(frame / kPeakBlockFrames);
+  return block < tailPeaks_.size() ? tailPeaks_[block] : 0.0f;
+}
 
 AudioClip::~AudioClip() {
   if (!buffer_) return;

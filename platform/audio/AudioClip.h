@@ -1,5 +1,7 @@
 #pragma once
 #include "platform/assets/Asset.h"
+#include <vector>
+
 #include "platform/audio/AudioDecoder.h"
 
 namespace platform {
@@ -24,6 +26,13 @@ class AudioClip : public Asset {
   int Channels() const { return channels_; }                    // 1 or 2
   int64_t Samples() const { return frames_; }                   // frames
 
+  // The loudest absolute sample value (0..1, any channel) from `seconds` into the clip to its end;
+  // never smaller than what the rest of the clip holds. 0 past the end. Kept in blocks of
+  // kPeakBlockFrames frames, so it is what the mixer's headroom rule reads each frame.
+  float PeakFrom(double seconds) const;
+  float Peak() const { return PeakFrom(0); }
+  static constexpr int kPeakBlockFrames = 256;
+
   // The OpenAL buffer name, made at the first call (main thread). 0 when no device is open.
   unsigned Buffer();
   // True once the buffer exists (tests: alIsBuffer(Buffer()) after an unload is false).
@@ -31,6 +40,7 @@ class AudioClip : public Asset {
 
  private:
   PcmData pcm_;
+  std::vector<float> tailPeaks_;  // [b]: peak of blocks b..end
   double length_;
   int sampleRate_;
   int channels_;

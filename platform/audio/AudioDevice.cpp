@@ -7,7 +7,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <string>
+
+#if BAMBOO_HAS_ALSA
+#include <alsa/asoundlib.h>
+#endif
 
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
@@ -36,6 +41,25 @@ std::vector<ALCint> Attributes(AudioDevice::Kind kind, const AudioOutputConfig& 
   return a;
 }
 
+#if BAMBOO_HAS_ALSA
+void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+#endif
+
+// Opening the output on a machine without a sound card makes the sound libraries print their own
+// raw lines ("ALSA lib ...", "AL lib: (EE) ..."); the game's one warning says it all. Done once,
+// before the first OpenAL call. A user's own ALSOFT_LOGLEVEL is left alone, so OpenAL's log can
+// still be had when asked for.
+void QuietSoundLibraries() {
+  static const bool once = [] {
+#if BAMBOO_HAS_ALSA
+    snd_lib_error_set_handler(&IgnoreAlsaError);
+#endif
+    setenv("ALSOFT_LOGLEVEL", "0", /*overwrite=*/0);
+    return true;
+  }();
+  (void)once;
+}
+
 }  // namespace
 
 AudioDevice* AudioDevice::Current() { return g_current; }
@@ -54,6 +78,7 @@ std::unique_ptr<AudioDevice> AudioDevice::Open(Kind kind, bool fallback, const A
   config.channels = config.channels == 1 ? 1 : 2;
   if (config.sampleRate <= 0) config.sampleRate = 48000;
 
+  QuietSoundLibraries();
   ALCdevice* device = nullptr;
   if (kind == Kind::Output) {
     device = alcOpenDevice(nullptr);
@@ -144,7 +169,37 @@ void AudioDevice::Render(double seconds) {
 }
 
 std::function<void()> AudioDevice::OutputStep() {
-  return [this] { Render(static_cast<double>(Time::unscaledDeltaTime())); };
+  return [this] {
+    const double dt = static_cast<double>(Time::unscaledDeltaTime());
+    Rebalance(dt);
+    Render(dt);
+  };
+}
+
+void AudioDevice::SetMixCeiling(float linear) {
+  ceiling_ = linear > 0 ? linear : kDefaultMixCeiling;
+  Rebalance(0);
+}
+
+void AudioDevice::SetMuted(bool muted) {
+  muted_ = muted;
+  Rebalance(0);
+}
+
+void AudioDevice::Rebalance(double dt, const AudioSource* changing, float changingPeak) {
+  float sum = 0;
+  for (const AudioSource* s : sources_) sum += s == changing ? changingPeak : s->RemainingPeak();
+  const float target = sum > ceiling_ ? ceiling_ / sum : 1.0f;
+  if (target < bus_) {
+    bus_ = target;
+  } else if (dt > 0) {
+    bus_ = std::min(target, bus_ + static_cast<float>(dt / kBusRecoverySeconds));
+  }
+  const float gain = muted_ ? 0.0f : bus_;
+  if (gain != applied_) {
+    applied_ = gain;
+    alListenerf(AL_GAIN, gain);
+  }
 }
 
 void AudioDevice::Register(AudioSource* source) { sources_.push_back(source); }

@@ -58,8 +58,27 @@ class AudioDevice {
   // Largest absolute sample value (0..1) of the last Render() call: 0 when nothing was heard.
   float LastPeak() const { return lastPeak_; }
 
-  // A player-loop output step that renders this frame's unscaled time (Time::unscaledDeltaTime).
+  // A player-loop output step: the headroom rule's recovery, then (loopback) the render of this
+  // frame's unscaled time (Time::unscaledDeltaTime).
   std::function<void()> OutputStep();
+
+  // Headroom rule: one bus gain (OpenAL's listener gain) scales every source so that the sum of
+  // what the playing sources can still reach (AudioSource::RemainingPeak) stays at or below the
+  // ceiling, a linear sample value. Overlapping hits so get quieter together instead of clipping,
+  // while a sound alone plays at its own level. The bus drops before a source starts or gets
+  // louder, and climbs back over kBusRecoverySeconds as sounds end or decay.
+  static constexpr float kDefaultMixCeiling = 0.84f;  // −1.5 dBFS
+  static constexpr float kBusRecoverySeconds = 0.25f;  // from 0 back to 1
+  float MixCeiling() const { return ceiling_; }
+  void SetMixCeiling(float linear);
+  float BusGain() const { return bus_; }
+  // Recomputes the bus for `dt` seconds of recovery; `changing` (if any) counts with the peak
+  // `changingPeak` it is about to reach (a source about to start or to get louder).
+  void Rebalance(double dt, const AudioSource* changing = nullptr, float changingPeak = 0);
+
+  // Muting silences the whole output (the bus is held at 0) without touching any source.
+  bool Muted() const { return muted_; }
+  void SetMuted(bool muted);
 
  private:
   friend class AudioSource;
@@ -83,6 +102,10 @@ class AudioDevice {
   int64_t renderedFrames_ = 0;
   double renderedSeconds_ = 0;
   float lastPeak_ = 0;
+  float ceiling_ = kDefaultMixCeiling;
+  float bus_ = 1;       // the limit's gain, 0..1
+  float applied_ = 1;   // the listener gain last written
+  bool muted_ = false;
 };
 
 }  // namespace platform

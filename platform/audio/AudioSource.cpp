@@ -69,8 +69,23 @@ float AudioSource::Volume() const {
 }
 
 void AudioSource::SetVolume(float gain) {
+  const bool louder = gain > gain_;
   gain_ = std::max(gain, 0.0f);
-  if (source_) alSourcef(source_, AL_GAIN, gain_);
+  if (!source_) return;
+  // A louder source makes room first, so the mix never runs over its ceiling in between.
+  AudioDevice* device = AudioDevice::Current();
+  if (louder && device && IsPlaying()) {
+    const std::shared_ptr<AudioClip> clip = clip_.lock();
+    if (clip) device->Rebalance(0, this, gain_ * (loop_ ? clip->Peak() : clip->PeakFrom(Time())));
+  }
+  alSourcef(source_, AL_GAIN, gain_);
+}
+
+float AudioSource::RemainingPeak() const {
+  if (!source_) return 0;
+  const std::shared_ptr<AudioClip> clip = clip_.lock();
+  if (!clip || !IsPlaying()) return 0;
+  return gain_ * (loop_ ? clip->Peak() : clip->PeakFrom(Time()));
 }
 
 float AudioSource::Time() const {
@@ -94,6 +109,9 @@ bool AudioSource::IsPlaying() const {
 
 void AudioSource::Play() {
   if (!source_ || clip_.expired()) return;
+  // Room is made before the sound starts (a restart plays from the top: the whole clip's peak).
+  if (AudioDevice* device = AudioDevice::Current())
+    if (const std::shared_ptr<AudioClip> clip = clip_.lock()) device->Rebalance(0, this, gain_ * clip->Peak());
   alSourcePlay(source_);
 }
 

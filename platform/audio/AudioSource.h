@@ -41,6 +41,10 @@ class AudioSource : public Component {
   // Stops and rewinds to 0.
   void Stop();
 
+  // What this source can still put out: gain × the clip's peak from the playing position on (the
+  // whole clip's when looping); 0 when it is not playing. Read by the device's headroom rule.
+  float RemainingPeak() const;
+
   // The OpenAL source name (0 without a device), for tests that read OpenAL state directly.
   unsigned NativeHandle() const { return source_; }
 

@@ -1,9 +1,9 @@
 #include "platform/input/ScriptedPointerSource.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/input/PointerTracker.h"
-#include "platform/input/RunRecord.h"
 
 namespace platform {
 
@@ -52,18 +52,9 @@ void ScriptedPointerSource::Clear() {
   next_ = 0;
 }
 
-bool ScriptedPointerSource::Load(const std::string& path, std::string& error) {
-  RunRecord record;
-  if (!LoadRunRecord(path, record, error)) return false;
-  events_ = std::move(record.pointerEvents);
+void ScriptedPointerSource::Set(std::vector<ScriptedPointerEvent> events) {
+  events_ = std::move(events);
   next_ = 0;
-  return true;
-}
-
-bool ScriptedPointerSource::Save(const std::string& path, std::string& error) const {
-  RunRecord script;
-  script.pointerEvents = events_;
-  return SaveRunRecord(path, script, error);
 }
 
 }  // namespace platform

@@ -1,6 +1,5 @@
 #pragma once
 #include <cstdint>
-#include <string>
 #include <vector>
 
 #include "platform/core/Vector2.h"
@@ -45,12 +44,8 @@ class ScriptedPointerSource {
   // hours) stays small. Amortised: it moves the rest only once the played part dominates.
   void ForgetPlayed();
 
-  // A pointer script: {"pointerEvents":[{"t":0.5,"id":-1,"phase":"down","x":10,"y":20}, ...]}.
-  // Load also takes the events of a full run record (RunRecord.h). It returns false and sets
-  // `error` (naming the file, the JSON pointer and the reason) when the file cannot be read or
-  // is malformed; the source is then left unchanged. Save writes a bare script.
-  bool Load(const std::string& path, std::string& error);
-  bool Save(const std::string& path, std::string& error) const;
+  // Replaces the events with `events` (in time order: a run record's, platform/app/RunRecord.h).
+  void Set(std::vector<ScriptedPointerEvent> events);
 
  private:
   std::vector<ScriptedPointerEvent> events_;

@@ -15,6 +15,7 @@ class DesktopJavaBridge final : public JavaBridge {
   JavaValue Call(const JavaRef&, const std::string&, JavaType, const std::vector<JavaValue>&) override { Fail(); }
   JavaValue GetField(const JavaRef&, const std::string&, JavaType) override { Fail(); }
   JavaRef NewProxy(std::shared_ptr<JavaProxyHandler>) override { Fail(); }
+  bool HasJavaEnvironment() const override { return false; }
 
  private:
   [[noreturn]] static void Fail() { throw JavaException(kMessage); }

@@ -61,6 +61,9 @@ class JavaBridge {
   virtual JavaValue GetField(const JavaRef& object, const std::string& field, JavaType type) = 0;
   // A Java object implementing handler->InterfaceName(), dispatching its methods to the handler.
   virtual JavaRef NewProxy(std::shared_ptr<JavaProxyHandler> handler) = 0;
+  // False where there is no Java at all (the desktop): a failing Java call there is expected, and
+  // callers report it at information level instead of as an error.
+  virtual bool HasJavaEnvironment() const { return true; }
 
   // The bridge in use: the desktop one unless a port or a test installed another.
   static JavaBridge& Current();

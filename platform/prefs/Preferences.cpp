@@ -136,6 +136,13 @@ void Preferences::Open(std::filesystem::path dataDir) {
              (ec ? " failed (" + ec.message() + ")" : "") + ", preferences start empty");
 }
 
+void Preferences::OpenInMemory() {
+  Store& s = S();
+  s.dir.clear();
+  s.file.clear();
+  s.values = Json::object();
+}
+
 const std::filesystem::path& Preferences::DataDir() { return S().dir; }
 
 int Preferences::GetInt(std::string_view key, int defaultValue) {

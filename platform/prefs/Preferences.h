@@ -21,7 +21,9 @@ class Preferences {
  public:
   // Opens (creating the folder if needed) and reads the store in `dataDir`.
   static void Open(std::filesystem::path dataDir);
-  // The folder given to Open(), empty before.
+  // An empty store that lives in memory only, for this run: nothing is read or written on disk.
+  static void OpenInMemory();
+  // The folder given to Open(), empty before and after OpenInMemory().
   static const std::filesystem::path& DataDir();
 
   static int GetInt(std::string_view key, int defaultValue = 0);

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/input/RunRecord.h"
+#include "platform/app/RunRecord.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 using platform::RunRecord;

@@ -1,6 +1,8 @@
 #include "Boot/RegisterFlow.h"
 
 #include "AlphaChangerByCamera.h"
+#include "GameAudio.h"
+#include "PauseMenu.h"
 #include "HyperCasual/CpiTest/Scripts/FullScreenInputHandler.h"
 #include "HyperCasual/CpiTest/Scripts/LevelComplete.h"
 #include "Level.h"
@@ -14,10 +16,6 @@
 #include "HyperCasual/Scripts/SoundComponents.h"
 #include "RegisterFighters.h"
 #include "platform/assets/AssetDatabase.h"
-#include "platform/audio/AudioAssets.h"
-#include "platform/input/RegisterInput.h"
-#include "platform/physics/PhysicsComponents.h"
-#include "platform/render/RegisterRender.h"
 #include "platform/assets/ComponentRegistry.h"
 
 void RegisterFlowComponents() {
@@ -26,6 +24,8 @@ void RegisterFlowComponents() {
   ComponentRegistry::Register<Level>(Level::kTypeName);
   ComponentRegistry::Register<PlayerSpawn>(PlayerSpawn::kTypeName);
   ComponentRegistry::Register<Scenery>(Scenery::kTypeName);
+  ComponentRegistry::Register<GameAudio>(GameAudio::kTypeName);
+  ComponentRegistry::Register<PauseMenu>(PauseMenu::kTypeName);
   ComponentRegistry::Register<VirtualCamera>(VirtualCamera::kTypeName);
   ComponentRegistry::Register<VirtualCameraManager>(VirtualCameraManager::kTypeName);
   ComponentRegistry::Register<AlphaChangerByCamera>(AlphaChangerByCamera::kTypeName);
@@ -34,12 +34,7 @@ void RegisterFlowComponents() {
   platform::AssetDatabase::RegisterDataAsset<LevelTable>();
 }
 
-void RegisterAllComponents() {
-  platform::RegisterRenderComponents();
-  platform::RegisterRenderAssets();
-  platform::RegisterPhysicsComponents();
-  platform::RegisterInputComponents();
-  platform::RegisterAudioAssets();
+void RegisterGameComponents() {
   RegisterSoundComponents();
   RegisterAnalyticsComponents();
   RegisterFighterComponents();

@@ -5,6 +5,7 @@
 // LevelTable data asset. Idempotent.
 void RegisterFlowComponents();
 
-// Every component and asset type the game's scene uses: the platform's (render, physics, input,
-// audio) and the game's (sound, analytics, fighters, flow). Idempotent; the boot and tests share it.
-void RegisterAllComponents();
+// The game's own component and asset types: sound, analytics, fighters, flow. The platform's
+// (render, physics, input, audio) are platform::RegisterPlatformServices()'s. Idempotent; the
+// run and tests share it.
+void RegisterGameComponents();

@@ -7,6 +7,7 @@
 #include "HyperCasual/CpiTest/Web/Scripts/WebglCpiTestKit.h"
 #include "platform/assets/FieldVisitor.h"
 #include "platform/core/AppIdentity.h"
+#include "platform/java/JavaBridge.h"
 #include "platform/core/Guid.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
@@ -110,9 +111,16 @@ void CpiTestKit::EnsureStarted() {
     const auto& settings = platform::Network::Settings();
     if (settings.analyticsRefused) {
       // Why was logged when the settings were read.
-    } else if (settings.analyticsHost.empty())
-      Log::Warning("CpiTestKit: no analytics endpoint host configured (BAMBOO_ANALYTICS_HOST or " +
-                   platform::ConfigDir() + "/settings.json); events are not sent");
+    } else if (settings.analyticsHost.empty()) {
+      // A desktop build usually has no analytics host, and that is fine; a phone build without one
+      // is misconfigured.
+      const std::string message = "CpiTestKit: no analytics endpoint host configured (BAMBOO_ANALYTICS_HOST or " +
+                                  platform::ConfigDir() + "/settings.json); events are not sent";
+      if (platform::JavaBridge::Current().HasJavaEnvironment())
+        Log::Warning(message);
+      else
+        Log::Info(message);
+    }
     else if (settings.analyticsApiKey.empty())
       Log::Warning("CpiTestKit: no analytics API key configured (BAMBOO_ANALYTICS_API_KEY)");
   }

@@ -7,6 +7,7 @@
 
 #include "platform/core/AppIdentity.h"
 #include "platform/core/Log.h"
+#include "platform/java/JavaBridge.h"
 #include "platform/java/JavaCalls.h"
 
 using platform::Java;
@@ -145,7 +146,12 @@ InstallReferrerWrapper::InstallReferrerWrapper() {
     Java::CallVoid(client, "startConnection", platform::JavaBridge::Current().NewProxy(listener));
     Log::Info("InstallReferrerWrapper: startConnection called");
   } catch (const std::exception& e) {
-    Log::Error(std::string("InstallReferrerWrapper init exception: ") + e.what());
+    // On a desktop there is no install referrer to ask for: the same line, as information.
+    const std::string message = std::string("InstallReferrerWrapper init exception: ") + e.what();
+    if (platform::JavaBridge::Current().HasJavaEnvironment())
+      Log::Error(message);
+    else
+      Log::Info(message);
     listener.reset();
     client.reset();
   }

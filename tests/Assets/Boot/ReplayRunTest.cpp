@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "Assets/GameProcess.h"
+#include "platform/app/RunRecord.h"
 #include "platform/input/ScriptedPointerSource.h"
 
 namespace {
@@ -68,7 +69,9 @@ class ReplayRun : public ::testing::Test {
     }
     const std::string path = (dir / name).string();
     std::string error;
-    EXPECT_TRUE(script.Save(path, error)) << error;
+    platform::RunRecord bare;  // pointer events only
+    bare.pointerEvents = script.Events();
+    EXPECT_TRUE(platform::SaveRunRecord(path, bare, error)) << error;
     return path;
   }
 

@@ -9,6 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "HyperCasual/CpiTest/Scripts/CpiTestKit.h"
+#include "HyperCasual/CpiTest/Web/Scripts/WebglCpiTestKit.h"
 #include "HyperCasual/Scripts/SoundManager.h"
 #include "Main.h"
 #include "platform/app/Options.h"
@@ -18,6 +20,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/input/KeyEvents.h"
+#include "platform/input/ScriptedPointerSource.h"
 #include "platform/prefs/Preferences.h"
 #include "platform/scene/Scene.h"
 
@@ -30,7 +33,8 @@ class BootTest : public ::testing::Test {
  protected:
   void SetUp() override {
     static const bool once = [] {
-      BambooRegisterGame();
+      RegisterPlatformServices();
+      game.registerComponents();
       return true;
     }();
     (void)once;
@@ -47,19 +51,20 @@ class BootTest : public ::testing::Test {
     AssetDatabase::SetRoot(BAMBOO_ASSET_ROOT);
     fs::remove_all(dir);
   }
-  bool Boot() { return GameBoot()(context, error); }
+  bool Boot() { return game.boot(context, error); }
 
+  static inline const Game game = BambooGame();
   fs::path dir;
   Options options;
+  ScriptedPointerSource script;
   Scene scene;
   PlayerLoop loop{scene};
   RunReport report;
-  RunContext context{options, scene, loop, report};
+  RunContext context{options, scene, loop, report, script};
   std::string error;
 };
 
 TEST_F(BootTest, TheWindowedBootMapsTheDebugKeyToForceClear) {
-  ASSERT_NE(GameBoot(), nullptr);
   ASSERT_TRUE(Boot()) << error;
   EXPECT_EQ(report.scene, "game");
   Main* main = scene.FindObjectOfType<Main>();
@@ -77,6 +82,22 @@ TEST_F(BootTest, TheWindowedBootMapsTheDebugKeyToForceClear) {
   for (int i = 0; i < 60 * Main::ClearedWaitSeconds; ++i) loop.Frame(1.0 / 60);
   EXPECT_EQ(report.cleared, 1);  // the run report saw the clear
   EXPECT_EQ(Preferences::GetInt(Main::LevelIndexKey), 1);
+}
+
+// The browser build reports to its page only through this link, so the shared scene must carry
+// it; the debug buttons are wired but never shown.
+TEST_F(BootTest, TheSceneHandsLevelsToTheBrowserVariantWithHiddenDebugButtons) {
+  ASSERT_TRUE(Boot()) << error;
+  auto* kit = scene.FindObjectOfType<Morup::HyperCasual::CpiTestKit>();
+  ASSERT_NE(kit, nullptr);
+  ASSERT_TRUE(kit->webglCpiTestKit);
+  Morup::HyperCasual::WebglCpiTestKit& web = *kit->webglCpiTestKit;
+  for (auto* button : {&web._debugLevelStartButton, &web._debugLevelEndButton, &web._debugLevelLoopButton,
+                       &web._debugEngagementButton}) {
+    ASSERT_TRUE(*button);
+    EXPECT_EQ((*button)->ListenerCount(), 1);
+    EXPECT_FALSE((*button)->object().ActiveInHierarchy());
+  }
 }
 
 TEST_F(BootTest, AnUnloadableTableOrLevelIsABootError) {
@@ -157,10 +178,10 @@ TEST_F(BootTest, NamesLeavingTheAssetRootAreRefused) {
     PlayerLoop runLoop{runScene};
     runLoop.AddEndOfFrameStep([] { AssetDatabase::Update(); });
     RunReport runReport;
-    RunContext runContext{options, runScene, runLoop, runReport};
+    RunContext runContext{options, runScene, runLoop, runReport, script};
     error.clear();
     LogCapture log;
-    const bool booted = GameBoot()(runContext, error);
+    const bool booted = game.boot(runContext, error);
     if (c.codeClip.empty()) {
       EXPECT_FALSE(booted);
       EXPECT_FALSE(error.empty());
@@ -241,10 +262,11 @@ TEST_F(BootTest, ShippedDataWithOneBadValueIsABootError) {
     AssetDatabase::SetRoot(assets);
     Scene fresh;
     PlayerLoop freshLoop{fresh};
-    RunContext freshContext{options, fresh, freshLoop, report};
+    ScriptedPointerSource freshScript;
+    RunContext freshContext{options, fresh, freshLoop, report, freshScript};
     error.clear();
     LogCapture log;
-    EXPECT_FALSE(GameBoot()(freshContext, error));
+    EXPECT_FALSE(game.boot(freshContext, error));
     // The boot error names the file, or says that the error logged above does.
     std::string said = error;
     for (const auto& e : log.Entries()) said += "\n" + e.text;
@@ -256,14 +278,6 @@ TEST_F(BootTest, AMissingSceneIsABootErrorNamingTheFile) {
   AssetDatabase::SetRoot(dir);
   EXPECT_FALSE(Boot());
   EXPECT_NE(error.find("Scene.json"), std::string::npos) << error;
-}
-
-TEST_F(BootTest, ABadReplayFileIsABootError) {
-  options.headless = true;
-  options.replay = (dir / "replay.json").string();
-  std::ofstream(options.replay) << R"({"pointerEvents": [{"t": "soon"}]})";
-  EXPECT_FALSE(Boot());
-  EXPECT_NE(error.find("replay.json"), std::string::npos) << error;
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "HyperCasual/Scripts/SoundComponents.h"
 #include "Main.h"
 #include "RegisterFighters.h"
+#include "platform/app/Run.h"
 #include "platform/assets/AssetDatabase.h"
 #include "platform/assets/Instantiate.h"
 #include "platform/audio/AudioAssets.h"
@@ -78,7 +79,8 @@ class FlowWorld {
   explicit FlowWorld(std::vector<std::string> names = {}, int storedIndex = -1,
                      const std::vector<std::pair<std::string, std::string>>& extraLevels = {}) {
     static const bool registered = [] {
-      RegisterAllComponents();
+      platform::RegisterPlatformServices();
+      RegisterGameComponents();
       return true;
     }();
     (void)registered;

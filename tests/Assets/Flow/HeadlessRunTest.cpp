@@ -118,6 +118,68 @@ TEST_F(HeadlessRun, TheSameSeedRepeatsExactly) {
   EXPECT_EQ(a.summary["frames"], b.summary["frames"]);
 }
 
+// Everything below a folder, each file with its bytes: what a run may not change.
+std::vector<std::pair<std::string, std::string>> Contents(const fs::path& dir) {
+  std::vector<std::pair<std::string, std::string>> files;
+  if (!fs::exists(dir)) return files;
+  for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+    std::string bytes;
+    if (entry.is_regular_file()) {
+      bytes.resize(static_cast<size_t>(fs::file_size(entry.path())));
+      std::ifstream(entry.path(), std::ios::binary).read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+    files.emplace_back(fs::relative(entry.path(), dir).string(), bytes);
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+TEST_F(HeadlessRun, ABotRunWithoutADataDirLeavesThePlayersSavedGameAlone) {
+  // The player's own saved game, where a run without --data-dir would find it; and a machine
+  // where the player has none yet.
+  for (const bool hasSave : {true, false}) {
+    SCOPED_TRACE(hasSave ? "saved game at level 3" : "no saved game");
+    const fs::path xdg = dataDir / (hasSave ? "xdg-saved" : "xdg-empty");
+    fs::create_directories(xdg);
+    if (hasSave) {
+      fs::create_directories(xdg / "bamboo-duel");
+      std::ofstream(xdg / "bamboo-duel" / "prefs.json") << R"({"levelIndex":3})";
+    }
+    const auto before = Contents(xdg);
+    const GameRun run = game_process::Run("XDG_DATA_HOME='" + xdg.string() + "' " + BAMBOO_BINARY_DIR +
+                                          "/bamboo-duel --headless --json --log-level error --autoplay --levels 4 "
+                                          "--seed 1 2>/dev/null");
+    ASSERT_EQ(run.exitCode, 0);
+    ASSERT_GE(run.summary["cleared"].get<int>(), 1);  // a run that would have stored an index
+    EXPECT_EQ(run.levels.at(0)["level"].get<int>(), 0);  // it played on a fresh store of its own
+    EXPECT_EQ(Contents(xdg), before);
+  }
+}
+
+TEST_F(HeadlessRun, ARunThatEndsDuringTheLevelCompleteWaitKeepsTheClear) {
+  // Where the first clear of this seed comes, then the same run cut off by a frame limit one
+  // second into the three-second overlay: the clear is stored on the way out.
+  const GameRun probe = Play("--autoplay --levels 3 --seed 2");
+  ASSERT_EQ(probe.exitCode, 0);
+  size_t first = 0;
+  double start = 0;
+  while (first < probe.levels.size() && !probe.levels[first]["cleared"].get<bool>()) {
+    // A failed level is followed by its 2 s wait before the next loads.
+    start += probe.levels[first]["seconds"].get<double>() + 2.0;
+    ++first;
+  }
+  ASSERT_LT(first, probe.levels.size()) << "this seed clears nothing in 3 levels";
+  const double clearAt = start + probe.levels[first]["seconds"].get<double>();
+  const int frames = static_cast<int>(std::lround((clearAt + 1.0) * 60.0));
+  fs::remove(dataDir / "prefs.json");
+
+  const GameRun cut = Play("--autoplay --seed 2 --frames " + std::to_string(frames));
+  ASSERT_EQ(cut.exitCode, 0);
+  ASSERT_EQ(cut.summary["frames"].get<int>(), frames);
+  EXPECT_EQ(cut.summary["cleared"].get<int>(), 0);  // the wait had not run its course...
+  EXPECT_EQ(SavedIndex(), 1);                       // ...yet the clear is kept
+}
+
 TEST_F(HeadlessRun, UnloadableDataEndsWithStatusTwo) {
   const fs::path assets = dataDir / "assets";
   fs::create_directories(assets);

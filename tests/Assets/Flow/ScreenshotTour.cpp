@@ -1,6 +1,6 @@
 // Pictures of the game for docs/: the real scene in an SDL window (offscreen driver when there is
 // no display) with the GL renderer, the autoplay bot's strokes fed to the window's pointer
-// tracker. Usage: flow_screenshot_tour OUTPUT_DIR. Writes game-start.png, game-battle.png,
+// tracker through the run's pointer step. Usage: flow_screenshot_tour OUTPUT_DIR. Writes game-start.png, game-battle.png,
 // game-hit.png, game-hurt.png and game-level-complete.png.
 #include <unistd.h>
 
@@ -13,13 +13,13 @@
 #include "Main.h"
 #include "platform/app/Options.h"
 #include "platform/app/PlayerLoop.h"
+#include "platform/app/PointerInput.h"
 #include "platform/app/Run.h"
-#include "platform/app/WindowedDriver.h"
+#include "platform/app/desktop/WindowedDriver.h"
 #include "platform/assets/AssetDatabase.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
-#include "platform/input/ScriptedPointerSource.h"
 #include "platform/prefs/Preferences.h"
 #include "platform/render/ParticleEffect.h"
 #include "platform/render/gl/GlRenderBackend.h"
@@ -36,7 +36,9 @@ int main(int argc, char** argv) {
   const fs::path out = argv[1];
   fs::create_directories(out);
   if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  BambooRegisterGame();
+  const Game game = BambooGame();
+  RegisterPlatformServices();
+  game.registerComponents();
   AssetDatabase::SetRoot(BAMBOO_ASSET_ROOT);
   const fs::path data = fs::temp_directory_path() / ("bamboo-tour-" + std::to_string(::getpid()));
   Preferences::Open(data);
@@ -49,26 +51,25 @@ int main(int argc, char** argv) {
   PlayerLoop loop(scene);
   loop.AddEndOfFrameStep([] { AssetDatabase::Update(); });
   RunReport report;
-  RunContext context{options, scene, loop, report};
-  ScriptedPointerSource strokes;
-  WindowedDriver driver(loop, AssetDatabase::Root());
-  // Ahead of the driver's own input step: the bot's strokes go into the window's tracker.
-  loop.AddInputStep([&] { strokes.Feed(Time::unscaledTime(), driver.Pointers()); });
+  PointerInput input;
+  input.AddStep(loop);
+  RunContext context{options, scene, loop, report, input.Script()};
+  WindowedDriver driver;
   std::string error;
-  if (!driver.Open(WindowSettings{}, error) || !GameBoot()(context, error)) {
+  if (!driver.OpenWindow(loop, AssetDatabase::Root(), input.Tracker(), error) || !game.boot(context, error)) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 1;
   }
   Main* main = scene.FindObjectOfType<Main>();
-  scene.CreateObject("Bot").AddComponent<boot::AutoplayBot>(strokes, *main, 3u);
+  scene.CreateObject("Bot").AddComponent<boot::AutoplayBot>(input.Script(), *main, 3u);
 
   auto shot = [&](const char* name, int frames) {
-    if (!driver.Run(frames, out / name, error)) std::fprintf(stderr, "%s\n", error.c_str());
+    if (!driver.RunFrames(frames, out / name, error)) std::fprintf(stderr, "%s\n", error.c_str());
   };
   // In short runs until `pred` holds (at most `limit` frames), then the picture. Each run starts
   // its clock afresh (its first frame lasts next to nothing), so the runs are a few frames long.
   auto shotWhen = [&](const char* name, int limit, auto pred) {
-    for (int i = 0; i < limit && !pred(); i += 4) driver.Run(4, {}, error);
+    for (int i = 0; i < limit && !pred(); i += 4) driver.RunFrames(4, {}, error);
     shot(name, 1);
   };
   shot("game-start.png", 3);
@@ -76,8 +77,8 @@ int main(int argc, char** argv) {
   shotWhen("game-hit.png", 3000, [&] { return scene.FindObjectOfType<ParticleEffect>() != nullptr; });
   shotWhen("game-hurt.png", 3000, [&] { return driver.Renderer().LastFrame().saturation < -40; });
   // A level still being played (a lost one is replayed first), then the debugging clear.
-  for (int i = 0; i < 600 && !(main->CurrentLevel() && !main->CurrentLevel()->End()); i += 4) driver.Run(4, {}, error);
-  driver.Run(60, {}, error);  // into the new level's duel
+  for (int i = 0; i < 600 && !(main->CurrentLevel() && !main->CurrentLevel()->End()); i += 4) driver.RunFrames(4, {}, error);
+  driver.RunFrames(60, {}, error);  // into the new level's duel
   if (Level* level = main->CurrentLevel()) level->ForceClear();
   shot("game-level-complete.png", 12);
   std::fprintf(stderr, "overlay images drawn: %d\n", driver.Renderer().LastFrame().images);

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <thread>
@@ -355,7 +356,9 @@ TEST_F(CpiTestKitTest, OnTheDesktopTheCollectorFailsAndNothingIsSentForIt) {
   LogCapture log;
   Launch l(0);
   l.Frame();
-  EXPECT_EQ(log.CountContaining(LogLevel::Error, "InstallReferrerWrapper init exception: "), 1);
+  // No Java on a desktop: expected, so information, not an error.
+  EXPECT_EQ(log.CountContaining(LogLevel::Info, "InstallReferrerWrapper init exception: "), 1);
+  EXPECT_EQ(log.CountContaining(LogLevel::Error, "InstallReferrerWrapper init exception: "), 0);
   for (int i = 0; i < 10; ++i) l.Frame();
   Pump(l, 2);
   EXPECT_FALSE(l.kit->GetSaveData().sentInstallReferrer);
@@ -409,17 +412,29 @@ INSTANTIATE_TEST_SUITE_P(Cases, CpiTestKitFailure,
                                          FailureCase{"Http500", 2, "Error: HTTP 500"}),
                          [](const testing::TestParamInfo<FailureCase>& i) { return std::string(i.param.name); });
 
-TEST_F(CpiTestKitTest, NoHostConfiguredWarnsOnceAndSendsNothing) {
-  Network::Configure({});
-  LogCapture log;
-  Launch l(0, 0.0f);  // an interval of 0 would send an engagement every frame
-  for (int i = 0; i < 10; ++i) l.Frame();
-  l.kit->OnLevelStart();
-  EXPECT_EQ(log.CountContaining(LogLevel::Warning, "CpiTestKit: no analytics endpoint host configured"), 1);
-  EXPECT_EQ(Network::Client().InFlight(), 0);
-  std::this_thread::sleep_for(50ms);
-  EXPECT_TRUE(server->Requests().empty());
-  EXPECT_EQ(StoredRecord(), Record(0, l.kit->GetSaveData().userId, false));
+TEST_F(CpiTestKitTest, NoHostConfiguredSaysSoOnceAndSendsNothing) {
+  // On a desktop that is the usual case (information); on a phone it is a misconfiguration.
+  for (const bool onPhone : {false, true}) {
+    SCOPED_TRACE(onPhone ? "phone" : "desktop");
+    std::filesystem::remove_all(dataDir);  // a first launch each time
+    Restart();
+    std::optional<platform::FakePhone> phone;
+    std::optional<JavaWorldScope> scope;
+    if (onPhone) scope.emplace(phone.emplace().shared());
+    Network::Configure({});
+    LogCapture log;
+    Launch l(0, 0.0f);  // an interval of 0 would send an engagement every frame
+    for (int i = 0; i < 10; ++i) l.Frame();
+    l.kit->OnLevelStart();
+    const LogLevel expected = onPhone ? LogLevel::Warning : LogLevel::Info;
+    const LogLevel other = onPhone ? LogLevel::Info : LogLevel::Warning;
+    EXPECT_EQ(log.CountContaining(expected, "CpiTestKit: no analytics endpoint host configured"), 1);
+    EXPECT_EQ(log.CountContaining(other, "CpiTestKit: no analytics endpoint host configured"), 0);
+    EXPECT_EQ(Network::Client().InFlight(), 0);
+    std::this_thread::sleep_for(50ms);
+    EXPECT_TRUE(server->Requests().empty());
+    EXPECT_EQ(StoredRecord(), Record(0, l.kit->GetSaveData().userId, false));
+  }
 }
 
 // Settings read as a launch reads them: a key with a line break in the environment would put a

@@ -263,9 +263,10 @@ TEST(InstallReferrerWrapper, ListenerNeverShowsACodeWithoutItsPresenceOrHalfACod
 TEST(InstallReferrerWrapper, OnTheDesktopConstructionFailsAndNoResultEverComes) {
   LogCapture log;
   InstallReferrerWrapper wrapper;
-  EXPECT_EQ(log.Count(LogLevel::Error, std::string("InstallReferrerWrapper init exception: ") +
-                                           platform::DesktopJavaBridge::kMessage),
-            1);
+  // Expected on a desktop: the same line, as information (a phone's failure is an error, below).
+  const std::string line = std::string("InstallReferrerWrapper init exception: ") + platform::DesktopJavaBridge::kMessage;
+  EXPECT_EQ(log.Count(LogLevel::Info, line), 1);
+  EXPECT_EQ(log.Count(LogLevel::Error, line), 0);
   log.Clear();
   for (int i = 0; i < 3; ++i) EXPECT_FALSE(wrapper.TryGetResult());
   EXPECT_TRUE(log.Entries().empty());

@@ -14,10 +14,11 @@ struct Result {
   std::string out;
 };
 
-// Runs the real executable; stderr is dropped unless `withStderr`.
-Result RunGame(const std::string& args, bool withStderr = false) {
-  const std::string cmd =
-      std::string("'") + BAMBOO_EXECUTABLE + "' " + args + (withStderr ? " 2>&1" : " 2>/dev/null");
+// Runs the real executable, with `env` (VAR=value ...) added to its environment; stderr is dropped
+// unless `withStderr`.
+Result RunGame(const std::string& args, bool withStderr = false, const std::string& env = "") {
+  const std::string cmd = (env.empty() ? "" : "env " + env + " ") + "'" + BAMBOO_EXECUTABLE + "' " + args +
+                          (withStderr ? " 2>&1" : " 2>/dev/null");
   Result r;
   FILE* pipe = popen(cmd.c_str(), "r");
   if (!pipe) return r;
@@ -69,6 +70,24 @@ TEST(Executable, BadArgumentsExitWith2AndTheError) {
   const Result help = RunGame("--help");
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("--replay"), std::string::npos);
+}
+
+// The window goes through the same run as headless: the same boot choice (--smoke honoured) and
+// summary, and a window that cannot open is a failure to start.
+TEST(Executable, AWindowedRunChoosesTheBootAsHeadlessDoesAndAWindowThatCannotOpenIsStatus2) {
+  // Mesa's software renderer leaves allocations the leak checker cannot attribute (sanitizer builds).
+  const std::string data = " --data-dir '" + testing::TempDir() + "bamboo-exec-window'";
+  const Result smoke = RunGame("--smoke --frames 5 --json --seed 4 --log-level off" + data, false,
+                               "SDL_VIDEODRIVER=offscreen ASAN_OPTIONS=detect_leaks=0");
+  ASSERT_EQ(smoke.status, 0) << smoke.out;
+  const auto j = nlohmann::json::parse(smoke.out);
+  EXPECT_EQ(j["scene"], "smoke");
+  EXPECT_EQ(j["frames"], 5);
+  EXPECT_EQ(j["smoke"]["frameTicks"], 5);
+
+  const Result none = RunGame("--smoke --frames 5" + data, true, "SDL_VIDEODRIVER=no-such-driver");
+  EXPECT_EQ(none.status, 2) << none.out;
+  EXPECT_NE(none.out.find("SDL video cannot start"), std::string::npos) << none.out;
 }
 
 }  // namespace

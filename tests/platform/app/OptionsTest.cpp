@@ -112,5 +112,29 @@ TEST(Options, DataDirFollowsXdgThenHome) {
   if (savedHome) setenv("HOME", keepHome.c_str(), 1); else unsetenv("HOME");
 }
 
+TEST(Options, OnlyAPersonPlayingInAWindowWritesTheDefaultDataFolder) {
+  struct Case {
+    std::vector<std::string> args;
+    bool onDisk;
+  };
+  const Case cases[] = {
+      {{}, true},                                          // a person in a window
+      {{"--autoplay"}, false},                             // a bot, even in a window
+      {{"--replay", BAMBOO_SOURCE_DIR "/README.md"}, false},  // a replay
+      {{"--headless"}, false},
+      {{"--headless", "--autoplay"}, false},
+      {{"--headless", "--autoplay", "--data-dir", "/given"}, true},  // a folder asked for is used
+      {{"--data-dir", "/given"}, true},
+  };
+  for (const Case& c : cases) {
+    std::string line;
+    for (const std::string& a : c.args) line += a + " ";
+    SCOPED_TRACE(line);
+    const CommandLine cli = ParseCommandLine(c.args);
+    ASSERT_FALSE(cli.ShouldExit()) << cli.err;
+    EXPECT_EQ(KeepsPreferencesOnDisk(cli.options), c.onDisk);
+  }
+}
+
 }  // namespace
 }  // namespace platform

@@ -1,6 +1,10 @@
 // The OpenAL loopback device: output mixed exactly as far as the game's clock goes.
 #include <AL/al.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
 
 #include "platform/app/PlayerLoop.h"
 #include "platform/audio/AudioClip.h"
@@ -157,9 +161,33 @@ TEST_F(LoopbackTest, PlayerLoopRendersEachFramesTime) {
   EXPECT_NEAR(s.Time(), 0.2f, 1e-5);
 }
 
+// What the process writes to its standard error while `fn` runs (the sound libraries write there
+// directly, past the game's log).
+template <class Fn>
+std::string StderrOf(Fn fn) {
+  std::fflush(stderr);
+  FILE* capture = std::tmpfile();
+  const int saved = ::dup(2);
+  ::dup2(::fileno(capture), 2);
+  fn();
+  std::fflush(stderr);
+  ::dup2(saved, 2);
+  ::close(saved);
+  std::rewind(capture);
+  std::string text;
+  char buffer[512];
+  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, capture)) > 0;) text.append(buffer, n);
+  std::fclose(capture);
+  return text;
+}
+
 TEST(AudioDevice, OutputFallsBackToASilentLoopbackWithOneWarning) {
   LogCapture log;
-  auto device = AudioDevice::OpenOutput();
+  std::unique_ptr<AudioDevice> device;
+  // Without a sound card the sound libraries have their own say; none of it reaches the terminal.
+  const std::string raw = StderrOf([&] { device = AudioDevice::OpenOutput(); });
+  EXPECT_EQ(raw.find("ALSA lib"), std::string::npos) << raw;
+  EXPECT_EQ(raw.find("AL lib:"), std::string::npos) << raw;
   ASSERT_NE(device, nullptr);
   const int warnings = log.Count(LogLevel::Warning, "audio: no output device could be opened; the game runs without sound");
   if (device->GetKind() == AudioDevice::Kind::Output) {

@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
 
 #include "InputTestKit.h"
 #include "platform/app/PlayerLoop.h"
@@ -16,21 +14,6 @@ using namespace platform;
 using namespace inputtest;
 
 namespace {
-
-class TempDir {
- public:
-  TempDir() {
-    path_ = std::filesystem::temp_directory_path() /
-            ("bamboo-input-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(path_);
-  }
-  ~TempDir() { std::filesystem::remove_all(path_); }
-  std::string File(const std::string& name) const { return (path_ / name).string(); }
-
- private:
-  std::filesystem::path path_;
-};
 
 TEST(ScriptedPointerSource, AStrokeDrivesTheEventSystemThroughThePlayerLoop) {
   Screen::SetSize(540, 960);
@@ -114,57 +97,6 @@ TEST(ScriptedPointerSource, ALongRunKeepsOnlyWhatIsStillToPlay) {
   }
   EXPECT_EQ(sent, 3600 * 5);  // down, two moves, up, leave per stroke, none lost to forgetting
   EXPECT_LE(largest, 520u);   // bounded by the forgetting threshold, not by the hour's 18 000 events
-}
-
-TEST(ScriptedPointerSource, SavedScriptLoadsBackEqual) {
-  TempDir dir;
-  ScriptedPointerSource a;
-  a.AddStroke(-1, 0.5, {{1.5f, 2}, {3, 4.25f}}, 0.25);
-  std::string error;
-  ASSERT_TRUE(a.Save(dir.File("replay.json"), error)) << error;
-  ScriptedPointerSource b;
-  ASSERT_TRUE(b.Load(dir.File("replay.json"), error)) << error;
-  ASSERT_EQ(b.Events().size(), a.Events().size());
-  for (size_t i = 0; i < a.Events().size(); ++i) {
-    EXPECT_EQ(b.Events()[i].time, a.Events()[i].time);
-    EXPECT_EQ(b.Events()[i].pointerId, a.Events()[i].pointerId);
-    EXPECT_EQ(b.Events()[i].phase, a.Events()[i].phase);
-    EXPECT_EQ(b.Events()[i].position, a.Events()[i].position);
-  }
-}
-
-struct BadFile {
-  const char* text;
-  const char* expected;  // part of the error after the file name
-};
-
-TEST(ScriptedPointerSource, MalformedFilesAreRefusedWithTheirPlace) {
-  const BadFile cases[] = {
-      {"{", "not valid JSON"},
-      {"{\"events\":[]}", "/pointerEvents: expected an array"},
-      {"{\"pointerEvents\":[{\"t\":0,\"id\":0,\"phase\":\"down\",\"x\":1}]}", "/pointerEvents/0/y: expected a finite number"},
-      {"{\"pointerEvents\":[{\"t\":0,\"id\":1.5,\"phase\":\"down\",\"x\":1,\"y\":1}]}", "/pointerEvents/0/id: expected a 32-bit integer"},
-      {"{\"pointerEvents\":[{\"t\":0,\"id\":0,\"phase\":\"down\",\"x\":1,\"y\":1},{\"t\":1,\"id\":0,\"phase\":\"tap\",\"x\":1,\"y\":1}]}",
-       "/pointerEvents/1/phase: expected"},
-      {"{\"pointerEvents\":[{\"t\":2,\"id\":0,\"phase\":\"down\",\"x\":1,\"y\":1},{\"t\":1,\"id\":0,\"phase\":\"up\",\"x\":1,\"y\":1}]}",
-       "/pointerEvents/1/t: events must be in time order"},
-  };
-  TempDir dir;
-  ScriptedPointerSource source;
-  source.Add({0.1, 0, PointerPhase::Down, {1, 1}});
-  for (const BadFile& c : cases) {
-    SCOPED_TRACE(c.text);
-    const std::string path = dir.File("bad.json");
-    std::ofstream(path) << c.text;
-    std::string error;
-    EXPECT_FALSE(source.Load(path, error));
-    EXPECT_EQ(error.rfind(path + ": ", 0), 0u) << error;
-    EXPECT_NE(error.find(c.expected), std::string::npos) << error;
-    EXPECT_EQ(source.Events().size(), 1u);  // unchanged
-  }
-  std::string error;
-  EXPECT_FALSE(source.Load(dir.File("missing.json"), error));
-  EXPECT_NE(error.find("cannot open"), std::string::npos);
 }
 
 }  // namespace

@@ -11,7 +11,8 @@
 #include <vector>
 
 #include "platform/app/PlayerLoop.h"
-#include "platform/app/WindowedDriver.h"
+#include "platform/app/desktop/WindowedDriver.h"
+#include "platform/input/PointerTracker.h"
 #include "platform/core/Log.h"
 #include "platform/core/Screen.h"
 #include "platform/core/Time.h"
@@ -92,13 +93,14 @@ class ScreenshotTest : public ::testing::Test {
     Picture pic;
     Scene scene;
     PlayerLoop loop(scene);
-    WindowedDriver driver(loop, dir_);
     WindowSettings settings;
     settings.width = 320;
     settings.height = 480;
     settings.vsync = false;
+    WindowedDriver driver(settings);
+    PointerTracker pointers;
     std::string error;
-    if (!driver.Open(settings, error)) {
+    if (!driver.OpenWindow(loop, dir_, pointers, error)) {
       ADD_FAILURE() << error;
       return pic;
     }
@@ -106,7 +108,7 @@ class ScreenshotTest : public ::testing::Test {
     if (tune) tune(driver.Renderer());
     build(scene);
     const auto file = dir_ / "shot.png";
-    if (!driver.Run(frames, file, error)) {
+    if (!driver.RunFrames(frames, file, error)) {
       ADD_FAILURE() << error;
       return pic;
     }

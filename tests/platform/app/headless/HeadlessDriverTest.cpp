@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/app/Application.h"
-#include "platform/app/HeadlessDriver.h"
+#include "platform/app/headless/HeadlessDriver.h"
 #include "platform/app/PlayerLoop.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Screen.h"
@@ -49,9 +49,10 @@ class HeadlessDriverTest : public ::testing::Test {
 
 TEST_F(HeadlessDriverTest, RunsExactlyNFramesOnSimulatedTime) {
   NullRenderBackend backend;
-  HeadlessDriver driver(loop, &backend, 1000);
+  HeadlessDriver driver(1000);
+  driver.Attach(loop, &backend);
   EXPECT_TRUE(Clock::IsSimulated());
-  EXPECT_EQ(driver.Run(120), 120);
+  EXPECT_EQ(driver.RunFrames(120), 120);
   EXPECT_EQ(Time::frameCount(), 120);
   EXPECT_EQ(backend.FramesRendered(), 120);
   ASSERT_EQ(probe.frameTimes.size(), 120u);
@@ -62,7 +63,7 @@ TEST_F(HeadlessDriverTest, RunsExactlyNFramesOnSimulatedTime) {
   EXPECT_EQ(Clock::Now().unixSeconds, 1002);
   EXPECT_EQ(Clock::Now().millisecond, 0);
   EXPECT_EQ(probe.physicsTicks, 100);  // 2 s of 0.02 s ticks
-  EXPECT_EQ(driver.Run(30), 30);       // a second call goes on from there
+  EXPECT_EQ(driver.RunFrames(30), 30);       // a second call goes on from there
   EXPECT_EQ(driver.FramesRun(), 150);
   EXPECT_EQ(driver.SimulatedSeconds(), 2.5);
 }
@@ -70,8 +71,9 @@ TEST_F(HeadlessDriverTest, RunsExactlyNFramesOnSimulatedTime) {
 TEST_F(HeadlessDriverTest, FrameTimeFollowsTheTargetFrameRateSetByTheGame) {
   probe.setRateAtFrame = 3;
   probe.rate = 30;
-  HeadlessDriver driver(loop);
-  driver.Run(6);
+  HeadlessDriver driver;
+  driver.Attach(loop);
+  driver.RunFrames(6);
   ASSERT_EQ(probe.frameTimes.size(), 6u);
   EXPECT_EQ(probe.frameTimes[2], static_cast<float>(1.0 / 60.0));
   EXPECT_EQ(probe.frameTimes[3], static_cast<float>(1.0 / 30.0));  // from the next frame on
@@ -80,12 +82,13 @@ TEST_F(HeadlessDriverTest, FrameTimeFollowsTheTargetFrameRateSetByTheGame) {
 
 TEST_F(HeadlessDriverTest, AQuitRequestEndsTheRunAfterThatFrame) {
   probe.quitAtFrame = 5;
-  HeadlessDriver driver(loop);
-  EXPECT_EQ(driver.Run(0), 5);  // 0: no frame limit
+  HeadlessDriver driver;
+  driver.Attach(loop);
+  EXPECT_EQ(driver.RunFrames(0), 5);  // 0: no frame limit
   EXPECT_EQ(Time::frameCount(), 5);
   EXPECT_TRUE(Application::QuitRequested());
   probe.quitAtFrame = -1;
-  EXPECT_EQ(driver.Run(2), 2);  // a new run starts without the old request
+  EXPECT_EQ(driver.RunFrames(2), 2);  // a new run starts without the old request
 }
 
 }  // namespace

@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "platform/app/PlayerLoop.h"
-#include "platform/app/WindowedDriver.h"
+#include "platform/app/PointerInput.h"
+#include "platform/app/desktop/WindowedDriver.h"
 #include "platform/core/Screen.h"
 #include "platform/core/Time.h"
 #include "platform/input/PointerEventSystem.h"
@@ -24,12 +25,9 @@ class WindowedDriverTest : public ::testing::Test {
     if (!want || !*want) setenv("SDL_VIDEODRIVER", "offscreen", 1);
     TimeControl::Reset();
     Screen::Reset();
-    WindowSettings settings;
-    settings.width = 320;
-    settings.height = 480;
-    settings.vsync = false;
     std::string error;
-    ASSERT_TRUE(driver.Open(settings, error)) << error;
+    ASSERT_TRUE(driver.OpenWindow(loop, BAMBOO_ASSET_ROOT, input.Tracker(), error)) << error;
+    input.AddStep(loop);  // the run's pointer step, as RunApplication adds it
     SDL_PumpEvents();
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);  // start from a quiet queue
   }
@@ -39,7 +37,7 @@ class WindowedDriverTest : public ::testing::Test {
   }
   void RunFrames(int n) {
     std::string error;
-    ASSERT_TRUE(driver.Run(n, {}, error)) << error;
+    ASSERT_TRUE(driver.RunFrames(n, {}, error)) << error;
   }
   static void Push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
   static SDL_Event Button(Uint32 type, int x, int y) {
@@ -65,10 +63,18 @@ class WindowedDriverTest : public ::testing::Test {
     return e;
   }
   PointerEventSystem& events() { return scene.Extension<PointerEventSystem>(); }
+  static WindowSettings Small() {
+    WindowSettings settings;
+    settings.width = 320;
+    settings.height = 480;
+    settings.vsync = false;
+    return settings;
+  }
 
   Scene scene;
   PlayerLoop loop{scene};
-  WindowedDriver driver{loop, BAMBOO_ASSET_ROOT};
+  PointerInput input;
+  WindowedDriver driver{Small()};
 };
 
 TEST_F(WindowedDriverTest, ReportsTheScreenInPixelsAndARefreshRatio) {

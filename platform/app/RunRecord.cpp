@@ -1,4 +1,4 @@
-#include "platform/input/RunRecord.h"
+#include "platform/app/RunRecord.h"
 
 #include <cmath>
 #include <cstdio>

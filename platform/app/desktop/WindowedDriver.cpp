@@ -1,23 +1,21 @@
-#include "platform/app/WindowedDriver.h"
+#include "platform/app/desktop/WindowedDriver.h"
 
 #include <SDL.h>
 #include <epoxy/gl.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <vector>
 
 #include "platform/app/Application.h"
 #include "platform/app/PlayerLoop.h"
-#include "platform/app/SmokeScene.h"
 #include "platform/assets/AssetDatabase.h"
+#include "platform/audio/AudioDevice.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Log.h"
 #include "platform/core/Screen.h"
 #include "platform/core/Time.h"
 #include "platform/input/KeyEvents.h"
 #include "platform/input/PointerEventData.h"
-#include "platform/input/PointerEventSystem.h"
 #include "platform/input/PointerTracker.h"
 #include "platform/render/gl/GlRenderBackend.h"
 #include "platform/scene/Scene.h"
@@ -30,7 +28,8 @@ struct WindowedDriver::Impl {
   SDL_Window* window = nullptr;
   SDL_GLContext context = nullptr;
   std::unique_ptr<GlRenderBackend> renderer;
-  PointerTracker pointers;
+  std::unique_ptr<AudioDevice> audio;
+  PointerTracker* tracker = nullptr;
   bool quit = false;
   bool paused = false;
   bool mouseInside = false;
@@ -98,15 +97,15 @@ struct WindowedDriver::Impl {
             int x = 0, y = 0;
             SDL_GetMouseState(&x, &y);
             mouseInside = true;
-            pointers.Enter(kMousePointerId, MousePosition(x, y));
+            tracker->Enter(kMousePointerId, MousePosition(x, y));
             break;
           }
           case SDL_WINDOWEVENT_LEAVE:
             mouseInside = false;
-            pointers.Leave(kMousePointerId);
+            tracker->Leave(kMousePointerId);
             break;
           // A press whose release we will never see must not stay held.
-          case SDL_WINDOWEVENT_FOCUS_LOST: pointers.ReleaseAll(); break;
+          case SDL_WINDOWEVENT_FOCUS_LOST: tracker->ReleaseAll(); break;
           default: break;
         }
         break;
@@ -120,41 +119,60 @@ struct WindowedDriver::Impl {
         break;
       case SDL_MOUSEMOTION:
         if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-        pointers.Move(kMousePointerId, MousePosition(e.motion.x, e.motion.y));
+        tracker->Move(kMousePointerId, MousePosition(e.motion.x, e.motion.y));
         break;
       case SDL_MOUSEBUTTONDOWN:
         if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-        pointers.Down(kMousePointerId, MousePosition(e.button.x, e.button.y));
+        tracker->Down(kMousePointerId, MousePosition(e.button.x, e.button.y));
         break;
       case SDL_MOUSEBUTTONUP:
         if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-        pointers.Up(kMousePointerId, MousePosition(e.button.x, e.button.y));
-        if (!mouseInside) pointers.Leave(kMousePointerId);
+        tracker->Up(kMousePointerId, MousePosition(e.button.x, e.button.y));
+        if (!mouseInside) tracker->Leave(kMousePointerId);
         break;
       case SDL_FINGERDOWN:
-        pointers.Down(FingerId(e.tfinger.fingerId), FingerPosition(e.tfinger.x, e.tfinger.y));
+        tracker->Down(FingerId(e.tfinger.fingerId), FingerPosition(e.tfinger.x, e.tfinger.y));
         break;
       case SDL_FINGERMOTION:
-        pointers.Move(FingerId(e.tfinger.fingerId), FingerPosition(e.tfinger.x, e.tfinger.y));
+        tracker->Move(FingerId(e.tfinger.fingerId), FingerPosition(e.tfinger.x, e.tfinger.y));
         break;
       case SDL_FINGERUP:
-        pointers.Up(FingerId(e.tfinger.fingerId), FingerPosition(e.tfinger.x, e.tfinger.y));
-        pointers.Leave(FingerId(e.tfinger.fingerId));
+        tracker->Up(FingerId(e.tfinger.fingerId), FingerPosition(e.tfinger.x, e.tfinger.y));
+        tracker->Leave(FingerId(e.tfinger.fingerId));
         break;
       default: break;
     }
   }
 };
 
-WindowedDriver::WindowedDriver(PlayerLoop& loop, std::filesystem::path assetRoot)
-    : impl_(std::make_unique<Impl>()), loop_(loop) {
-  impl_->assetRoot = std::move(assetRoot);
-}
+WindowedDriver::WindowedDriver(WindowSettings settings)
+    : impl_(std::make_unique<Impl>()), settings_(std::move(settings)) {}
 
 WindowedDriver::~WindowedDriver() = default;
 
-bool WindowedDriver::Open(const WindowSettings& settings, std::string& error) {
+bool WindowedDriver::Open(RunContext& context, PointerTracker& pointers, std::string& error) {
+  Clock::UseReal();
+  // The real output, or with none (no sound card) a warning and silence.
+  impl_->audio = AudioDevice::OpenOutput();
+  if (impl_->audio) context.loop.AddOutputStep(impl_->audio->OutputStep());
+  return OpenWindow(context.loop, AssetDatabase::Root(), pointers, error);
+}
+
+int WindowedDriver::Run(RunContext& context, FinishFunction finish) {
+  DriverResult result;
+  result.failed = !RunFrames(context.options.frames, context.options.screenshot, result.error);
+  result.frames = frames_;
+  result.simulatedSeconds = seconds_;
+  return finish(result);
+}
+
+bool WindowedDriver::OpenWindow(PlayerLoop& loop, const std::filesystem::path& assetRoot, PointerTracker& pointers,
+                                std::string& error) {
   Impl& w = *impl_;
+  const WindowSettings& settings = settings_;
+  loop_ = &loop;
+  w.assetRoot = assetRoot;
+  w.tracker = &pointers;
   // Touch and mouse each arrive once, as themselves.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -200,18 +218,15 @@ bool WindowedDriver::Open(const WindowSettings& settings, std::string& error) {
     SDL_Window* focus = SDL_GetMouseFocus();
     SDL_GetMouseState(&x, &y);
     w.mouseInside = focus == w.window;
-    if (w.mouseInside) w.pointers.Enter(kMousePointerId, w.MousePosition(x, y));
+    if (w.mouseInside) w.tracker->Enter(kMousePointerId, w.MousePosition(x, y));
   }
-  loop_.AddInputStep([this] {
-    loop_.scene().Extension<PointerEventSystem>().Process(impl_->pointers.TakeFrame());
-  });
-  loop_.AddOutputStep([this] { impl_->renderer->Render(loop_.scene()); });
+  loop.AddOutputStep([this, &loop] { impl_->renderer->Render(loop.scene()); });
   return true;
 }
 
-bool WindowedDriver::Run(int64_t maxFrames, const std::filesystem::path& screenshot, std::string& error) {
+bool WindowedDriver::RunFrames(int64_t maxFrames, const std::filesystem::path& screenshot, std::string& error) {
   Impl& w = *impl_;
-  if (!w.renderer) {
+  if (!w.renderer || !loop_) {
     error = "the window is not open";
     return false;
   }
@@ -236,9 +251,10 @@ bool WindowedDriver::Run(int64_t maxFrames, const std::filesystem::path& screens
     const double frameStart = now();
     const double dt = std::clamp(frameStart - last, 0.0, kMaxFrameSeconds);
     last = frameStart;
-    loop_.Frame(dt);
+    loop_->Frame(dt);
     ++ran;
     ++frames_;
+    seconds_ += dt;
     if (ran == shotFrame) {
       std::vector<uint8_t> rgba;
       int width = 0, height = 0;
@@ -265,35 +281,6 @@ std::string WindowedDriver::VideoDriver() const {
   return name ? name : "";
 }
 
-void WindowedDriver::SetFullscreen(bool fullscreen) {
-  if (impl_->window && fullscreen != IsFullscreen()) impl_->ToggleFullscreen();
-}
-
-bool WindowedDriver::IsFullscreen() const {
-  return impl_->window && (SDL_GetWindowFlags(impl_->window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-}
-
 GlRenderBackend& WindowedDriver::Renderer() { return *impl_->renderer; }
-PointerTracker& WindowedDriver::Pointers() { return impl_->pointers; }
-
-int RunWindowed(RunContext& context) {
-  Clock::UseReal();
-  WindowedDriver driver(context.loop, AssetDatabase::Root());
-  std::string error;
-  if (!driver.Open(WindowSettings{}, error)) {
-    std::fprintf(stderr, "%s\n", error.c_str());
-    return 1;
-  }
-  const BootFunction boot = GameBoot() ? GameBoot() : &BootSmokeScene;
-  if (!boot(context, error)) {
-    std::fprintf(stderr, "%s\n", error.empty() ? "the game could not start" : error.c_str());
-    return kExitBadInput;
-  }
-  if (!driver.Run(context.options.frames, context.options.screenshot, error)) {
-    std::fprintf(stderr, "%s\n", error.c_str());
-    return 1;
-  }
-  return 0;
-}
 
 }  // namespace platform

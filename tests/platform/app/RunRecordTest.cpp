@@ -1,4 +1,4 @@
-#include "platform/input/RunRecord.h"
+#include "platform/app/RunRecord.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

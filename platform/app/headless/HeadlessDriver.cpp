@@ -1,0 +1,59 @@
+#include "platform/app/headless/HeadlessDriver.h"
+
+#include "platform/app/Application.h"
+#include "platform/app/PlayerLoop.h"
+#include "platform/audio/AudioDevice.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Screen.h"
+#include "platform/render/RenderBackend.h"
+
+namespace platform {
+
+HeadlessDriver::HeadlessDriver(int64_t clockStart) : clockStart_(clockStart) {}
+
+HeadlessDriver::~HeadlessDriver() = default;
+
+bool HeadlessDriver::Open(RunContext& context, PointerTracker& /*pointers*/, std::string& error) {
+  if (!context.options.screenshot.empty()) {
+    error = "--screenshot needs the windowed renderer: run without --headless";
+    return false;
+  }
+  audio_ = AudioDevice::OpenLoopback();
+  if (audio_) context.loop.AddOutputStep(audio_->OutputStep());
+  Attach(context.loop, &renderer_);
+  return true;
+}
+
+int HeadlessDriver::Run(RunContext& context, FinishFunction finish) {
+  DriverResult result;
+  result.frames = RunFrames(context.options.frames);
+  result.simulatedSeconds = SimulatedSeconds();
+  return finish(result);
+}
+
+void HeadlessDriver::Attach(PlayerLoop& loop, RenderBackend* backend) {
+  loop_ = &loop;
+  Clock::UseSimulated(clockStart_);
+  if (backend) loop.AddOutputStep([backend, &loop] { backend->Render(loop.scene()); });
+}
+
+int64_t HeadlessDriver::RunFrames(int64_t maxFrames) {
+  int64_t ran = 0;
+  Application::ResetQuit();
+  while (loop_ && (maxFrames <= 0 || ran < maxFrames) && !Application::QuitRequested()) {
+    const auto rate = static_cast<double>(Screen::targetFrameRate());
+    if (rate != spanRate_) {
+      spanStart_ = SimulatedSeconds();
+      spanFrames_ = 0;
+      spanRate_ = rate;
+    }
+    ++spanFrames_;
+    Clock::SetSimulatedTime(static_cast<double>(clockStart_) + SimulatedSeconds());
+    loop_->Frame(1.0 / rate);
+    ++ran;
+    ++frames_;
+  }
+  return ran;
+}
+
+}  // namespace platform
