@@ -15,7 +15,7 @@
 
 #include "platform/assets/AssetError.h"
 #include "platform/assets/FieldReader.h"
-#include "platform/core/FileRead.h"
+#include "platform/core/Files.h"
 #include "platform/assets/TemplateBuilder.h"
 #include "platform/core/Log.h"
 

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
-#include "platform/core/FileRead.h"
+#include "platform/core/Files.h"
 #include "platform/core/Log.h"
 
 namespace platform {

@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/core/FileRead.h"
+#include "platform/core/Files.h"
 #include "platform/core/Log.h"
 #include "platform/prefs/DurableFile.h"
 

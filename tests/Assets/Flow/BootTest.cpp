@@ -13,6 +13,7 @@
 #include "HyperCasual/CpiTest/Web/Scripts/WebglCpiTestKit.h"
 #include "HyperCasual/Scripts/SoundManager.h"
 #include "Main.h"
+#include "platform/app/Application.h"
 #include "platform/app/Options.h"
 #include "platform/app/PlayerLoop.h"
 #include "platform/app/Run.h"
@@ -272,6 +273,27 @@ TEST_F(BootTest, ShippedDataWithOneBadValueIsABootError) {
     for (const auto& e : log.Entries()) said += "\n" + e.text;
     EXPECT_NE(said.find(expected), std::string::npos) << said;
   }
+}
+
+// A level that can no longer be loaded stops the sequence (logged); a headless or --levels N run
+// would then wait for ever, so it ends after that frame as failed.
+TEST_F(BootTest, AStoppedLevelSequenceEndsTheRunAsFailed) {
+  const fs::path assets = dir / "assets";
+  fs::copy(BAMBOO_ASSET_ROOT, assets, fs::copy_options::recursive);
+  AssetDatabase::SetRoot(assets);
+  options.headless = true;
+  options.levels = 3;
+  ASSERT_TRUE(Boot()) << error;
+  // Checked by the boot, gone before the first frame loads it.
+  AssetDatabase::Unload("Levels/Level0");
+  fs::remove(assets / "Levels" / "Level0.json");
+  Application::ResetQuit();
+  LogCapture log;
+  loop.Frame(1.0 / 60);
+  EXPECT_EQ(log.CountContaining(LogLevel::Error, "the level sequence has stopped"), 1);
+  EXPECT_TRUE(Application::QuitRequested());
+  EXPECT_EQ(report.failure, "the level sequence has stopped (the error is logged above); the run ends");
+  Application::ResetQuit();
 }
 
 TEST_F(BootTest, AMissingSceneIsABootErrorNamingTheFile) {

@@ -1,4 +1,4 @@
-#include "platform/core/FileRead.h"
+#include "platform/core/Files.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -85,6 +85,64 @@ bool CheckRegularFile(const std::filesystem::path& file, size_t maxBytes, std::s
     return false;
   }
   return CheckStat(st, maxBytes, why);
+}
+
+bool CanCreateFile(const std::filesystem::path& file, std::string& why) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(file, ec)) {
+    why = "it is a folder";
+    return false;
+  }
+  std::filesystem::path folder = file.parent_path();
+  if (folder.empty()) folder = ".";
+  std::string name = file.filename().string();
+  name.insert(name.begin(), '.');
+  name += ".probe-" + std::to_string(::getpid());
+  const std::filesystem::path probe = folder / name;
+  const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    why = std::strerror(errno);
+    return false;
+  }
+  ::close(fd);
+  ::unlink(probe.c_str());
+  return true;
+}
+
+bool WriteWholeFile(const std::filesystem::path& file, std::string_view bytes, std::string& why) {
+  Fd f{::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0644)};
+  if (f.fd < 0) {
+    why = std::strerror(errno);
+    return false;
+  }
+  struct stat st {};
+  const bool regular = ::fstat(f.fd, &st) == 0 && S_ISREG(st.st_mode);
+  auto fail = [&](int error) {
+    why = std::strerror(error);
+    ::close(f.fd);
+    f.fd = -1;
+    if (regular) ::unlink(file.c_str());
+    return false;
+  };
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(f.fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return fail(errno);
+    }
+    done += static_cast<size_t>(n);
+  }
+  // Some file systems report a full disk only when the data reach it.
+  if (regular && ::fsync(f.fd) != 0) return fail(errno);
+  const int fd = f.fd;
+  f.fd = -1;
+  if (::close(fd) != 0) {
+    why = std::strerror(errno);
+    if (regular) ::unlink(file.c_str());
+    return false;
+  }
+  return true;
 }
 
 }  // namespace platform
