@@ -4,11 +4,9 @@
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
-#include <cmath>
-#include <numbers>
-
 #include "platform/app/PlayerLoop.h"
 #include "platform/app/desktop/WindowedDriver.h"
+#include "platform/geometry/Primitives.h"
 #include "platform/input/PointerTracker.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Material.h"
@@ -23,24 +21,6 @@
 using namespace platform;
 
 namespace {
-
-std::shared_ptr<Mesh> Cylinder(int sides, float r, float h) {
-  std::vector<Vector3> v;
-  std::vector<int32_t> t;
-  for (int i = 0; i < sides; ++i) {
-    const float a0 = 2 * std::numbers::pi_v<float> * static_cast<float>(i) / static_cast<float>(sides);
-    const float a1 = 2 * std::numbers::pi_v<float> * static_cast<float>(i + 1) / static_cast<float>(sides);
-    const Vector3 p0{r * std::cos(a0), 0, r * std::sin(a0)}, p1{r * std::cos(a1), 0, r * std::sin(a1)};
-    const Vector3 up{0, h / 2, 0};
-    const auto b = static_cast<int32_t>(v.size());
-    v.insert(v.end(), {p0 - up, p1 - up, p1 + up, p0 + up, up, -up});
-    t.insert(t.end(), {b, b + 2, b + 1, b, b + 3, b + 2, b + 3, b + 4, b + 2, b, b + 1, b + 5});
-  }
-  auto mesh = std::make_shared<Mesh>();
-  mesh->SetVertices(std::move(v));
-  mesh->SetTriangles(std::move(t));
-  return mesh;
-}
 
 void BM_RenderFrame30Meshes(benchmark::State& state) {
   Scene scene;
@@ -61,7 +41,7 @@ void BM_RenderFrame30Meshes(benchmark::State& state) {
   cam.transform().SetRotation(Quaternion::LookRotation(Vector3{0, -2, 9}.Normalized()));
   cam.AddComponent<Camera>().isMain = true;
   const int baseColor = Shader::PropertyToID("_BaseColor"), alpha = Shader::PropertyToID("_Alpha");
-  auto mesh = Cylinder(32, 0.25f, 1.2f);  // the size of a fighter's segment, a little rounder
+  auto mesh = MakeCylinder(32, 0.25f, 1.2f);  // the size of a fighter's segment, a little rounder
   for (int i = 0; i < 30; ++i) {
     SceneObject& o = scene.CreateObject("Segment");
     o.transform().SetPosition({static_cast<float>(i % 6) - 2.5f, static_cast<float>(i / 6) * 0.5f - 1, static_cast<float>(i % 5) * 0.4f});

@@ -1,18 +1,30 @@
 #pragma once
+#include <functional>
+#include <utility>
 
 namespace platform {
 
 // The running application as game code sees it.
 class Application {
  public:
-  // Asks the driver to end the run after the current frame (also --levels N reached).
+  // Asks the driver to end the run after the current frame (also --levels N reached; Ctrl+Q and
+  // closing the window in a window).
   static void Quit() { quit_ = true; }
   static bool QuitRequested() { return quit_; }
   // Driver side: a new run starts with no request.
   static void ResetQuit() { quit_ = false; }
 
+  // The window gained (true) or lost (false) the keyboard focus. The driver reports it while it
+  // handles the frame's events; headless runs never do. Main thread only.
+  using FocusListener = std::function<void(bool focused)>;
+  static void SetFocusListener(FocusListener listener) { focusListener_ = std::move(listener); }
+  static void ReportFocus(bool focused) {
+    if (focusListener_) focusListener_(focused);
+  }
+
  private:
   static inline bool quit_ = false;
+  static inline FocusListener focusListener_;
 };
 
 }  // namespace platform

@@ -29,8 +29,15 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
   Options& o = result.options;
 
   CLI::App app{"Bamboo Duel: a physics sword duel.", "bamboo-duel"};
-  app.footer("In the window: drag anywhere to swing; F11 or Alt+Enter toggles full screen; C clears the\n"
-             "current level at once (a debugging aid).");
+  app.footer(
+      "Keys in the window:\n"
+      "  drag (mouse or finger)  swing the katana\n"
+      "  Esc or P                pause and resume (the pause card: Resume, Quit)\n"
+      "  M                       mute and unmute (kept for the next launch)\n"
+      "  F11 or Alt+Enter        full screen on and off\n"
+      "  Ctrl+Q                  quit (closing the window does the same); a cleared level is kept\n"
+      "  C                       clear the current level at once (only with --debug-keys)\n"
+      "Losing the window's focus pauses the game.");
   app.add_flag("--headless", o.headless, "Run without a window (null renderer, simulated clock)");
   app.add_flag("--autoplay", o.autoplay, "A bot drives the player's pointer");
   app.add_option("--levels", o.levels, "Stop after N levels have ended")->type_name("N")->check(kCount);
@@ -48,6 +55,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
                      ->type_name("FILE")
                      ->check(Quiet(CLI::ExistingFile));
   auto* autoplay = app.get_option("--autoplay");
+  app.add_flag("--debug-keys", o.debugKeys, "In the window, C clears the current level (a debugging aid)");
   app.add_flag("--smoke", o.smoke, "Run the engine's own smoke scene instead of the game (a check of the platform)");
   app.add_flag("--json", o.json, "One JSON object per ended level and a summary on stdout");
   app.add_option("--log-level", o.logLevel, "Least severe log level printed: info, warning, error or off")

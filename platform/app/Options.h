@@ -9,7 +9,7 @@ namespace platform {
 // The command line, parsed:
 //   bamboo-duel [--headless] [--autoplay] [--levels N] [--seed S] [--data-dir DIR] [--assets DIR]
 //               [--frames N] [--screenshot FILE] [--record FILE] [--replay FILE] [--json] [--log-level L]
-//               [--smoke]
+//               [--smoke] [--debug-keys]
 struct Options {
   bool headless = false;    // no window: null renderer, simulated clock, scripted input
   bool autoplay = false;    // a bot drives the player's pointer
@@ -25,6 +25,7 @@ struct Options {
   bool json = false;        // JSON lines on stdout instead of text
   std::string logLevel = "info";  // info, warning, error or off
   bool smoke = false;       // run the engine's own smoke scene instead of the game
+  bool debugKeys = false;   // in a window, C clears the current level (a debugging aid)
 };
 
 // The outcome of parsing: either options to run with (exitCode < 0), or an exit with a status

@@ -6,6 +6,7 @@
 #include "platform/core/Quaternion.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
+#include "platform/geometry/Primitives.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshFilter.h"
@@ -18,27 +19,6 @@
 
 namespace platform {
 namespace {
-
-std::shared_ptr<Mesh> MakeCube(float half) {
-  std::vector<Vector3> v;
-  std::vector<int32_t> t;
-  // Four vertices per face, so every face gets its own flat normal.
-  const Vector3 axes[3] = {Vector3::Right(), Vector3::Up(), Vector3::Forward()};
-  for (int a = 0; a < 3; ++a) {
-    for (float s : {1.0f, -1.0f}) {
-      const Vector3 n = axes[a] * s, u = axes[(a + 1) % 3] * s, w = axes[(a + 2) % 3];
-      const auto base = static_cast<int32_t>(v.size());
-      for (auto [du, dw] : {std::pair{-1.0f, -1.0f}, {1.0f, -1.0f}, {1.0f, 1.0f}, {-1.0f, 1.0f}})
-        v.push_back((n + u * du + w * dw) * half);
-      for (int32_t i : {0, 2, 1, 0, 3, 2}) t.push_back(base + i);
-    }
-  }
-  auto mesh = std::make_shared<Mesh>();
-  mesh->SetVertices(std::move(v));
-  mesh->SetTriangles(std::move(t));
-  mesh->RecalculateNormals();
-  return mesh;
-}
 
 class Spinner : public Component {
  public:

@@ -3,15 +3,18 @@
 #include "platform/assets/FieldVisitor.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/physics/internal/Access.h"
 #include "platform/physics/internal/WorldState.h"
 #include "platform/scene/SceneObject.h"
 
 namespace platform {
 
+using physics_internal::Access;
+
 Collider::Collider() = default;
 
 Collider::~Collider() {
-  if (world_) world_->impl().Unregister(*this);
+  if (world_) Access::World(*world_).Unregister(*this);
 }
 
 void Collider::VisitFields(FieldVisitor& v) {
@@ -28,16 +31,16 @@ RigidBody* Collider::AttachedRigidBody() const {
 
 void Collider::MarkDirty() {
   ++revision_;
-  if (world_) world_->impl().topologyDirty = true;
+  if (world_) Access::World(*world_).topologyDirty = true;
 }
 
 void Collider::OnEnable() {
   world_ = &PhysicsWorld::Of(scene());
-  world_->impl().Register(*this);
+  Access::World(*world_).Register(*this);
 }
 
 void Collider::OnDisable() {
-  if (world_) world_->impl().Unregister(*this);
+  if (world_) Access::World(*world_).Unregister(*this);
   world_ = nullptr;
 }
 

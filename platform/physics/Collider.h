@@ -11,6 +11,7 @@ class Mesh;
 class PhysicsWorld;
 class RigidBody;
 namespace physics_internal {
+struct Access;
 struct StaticState;
 }
 
@@ -54,14 +55,12 @@ class Collider : public Component {
   // Bumped by MarkDirty and by changes the collider sees itself (a new mesh).
   virtual uint32_t Revision() const { return revision_; }
 
-  physics_internal::StaticState* StaticPart() const { return static_.get(); }
-  std::unique_ptr<physics_internal::StaticState>& StaticSlot() { return static_; }
-
  protected:
   void OnEnable() override;
   void OnDisable() override;
 
  private:
+  friend struct physics_internal::Access;  // the library's own sources build the static part
   std::unique_ptr<physics_internal::StaticState> static_;
   PhysicsWorld* world_ = nullptr;
   uint32_t revision_ = 0;

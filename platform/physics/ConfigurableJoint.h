@@ -47,8 +47,6 @@ class ConfigurableJoint : public Joint {
   Quaternion targetRotation = Quaternion::Identity();
 
   void VisitFields(FieldVisitor& v) override;
-  void CreateConstraint(physics_internal::JointState& state) override;
-  void ApplySettings(physics_internal::JointState& state) override;
 
   // Current joint angles in degrees (x, y, z), 0 at the built pose; zero when not built.
   Vector3 CurrentAngles() const;
@@ -56,6 +54,10 @@ class ConfigurableJoint : public Joint {
  protected:
   Vector3 LocalAnchor() const override { return anchor; }
   Quaternion LocalAxes() const override { return axes; }
+
+ private:
+  void CreateConstraint(physics_internal::JointState& state) override;
+  void ApplySettings(physics_internal::JointState& state) override;
 };
 
 }  // namespace platform

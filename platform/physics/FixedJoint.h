@@ -9,6 +9,8 @@ namespace platform {
 class FixedJoint : public Joint {
  public:
   static constexpr const char* kTypeName = "FixedJoint";
+
+ private:
   void CreateConstraint(physics_internal::JointState& state) override;
 };
 

@@ -4,6 +4,7 @@
 
 #include "platform/assets/FieldVisitor.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/internal/Access.h"
 #include "platform/physics/internal/WorldState.h"
 #include "platform/scene/Scene.h"
 
@@ -14,18 +15,18 @@ using namespace physics_internal;
 namespace physics_internal {
 
 btTransform JointState::FrameA() const {
-  return other ? other->State()->comOffset.inverse() * frameOnOther : frameOnOther;
+  return other ? Access::State(*other)->comOffset.inverse() * frameOnOther : frameOnOther;
 }
-btTransform JointState::FrameB() const { return self->State()->comOffset.inverse() * frameOnSelf; }
-btRigidBody& JointState::BodyA() const { return other ? *other->State()->body : btTypedConstraint::getFixedBody(); }
-btRigidBody& JointState::BodyB() const { return *self->State()->body; }
+btTransform JointState::FrameB() const { return Access::State(*self)->comOffset.inverse() * frameOnSelf; }
+btRigidBody& JointState::BodyA() const { return other ? *Access::State(*other)->body : btTypedConstraint::getFixedBody(); }
+btRigidBody& JointState::BodyB() const { return *Access::State(*self)->body; }
 
 }  // namespace physics_internal
 
 Joint::Joint() = default;
 
 Joint::~Joint() {
-  if (world_) world_->impl().Unregister(*this);
+  if (world_) Access::World(*world_).Unregister(*this);
 }
 
 void Joint::VisitFields(FieldVisitor& v) {
@@ -35,11 +36,11 @@ void Joint::VisitFields(FieldVisitor& v) {
 
 void Joint::OnEnable() {
   world_ = &PhysicsWorld::Of(scene());
-  world_->impl().Register(*this);
+  Access::World(*world_).Register(*this);
 }
 
 void Joint::OnDisable() {
-  if (world_) world_->impl().Unregister(*this);
+  if (world_) Access::World(*world_).Unregister(*this);
   world_ = nullptr;
 }
 
@@ -71,7 +72,7 @@ bool Joint::EnsureBuilt() {
   st->frameOnSelf = PivotOf(*self).inverse() * joint;
   st->frameOnOther = other ? PivotOf(*other).inverse() * joint : joint;
   CreateConstraint(*st);
-  world_->impl().world->addConstraint(st->constraint.get(), true);
+  Access::World(*world_).world->addConstraint(st->constraint.get(), true);
   st->inWorld = true;
   state_ = std::move(st);
   return true;
@@ -79,7 +80,7 @@ bool Joint::EnsureBuilt() {
 
 void Joint::Unbuild() {
   if (!state_) return;
-  if (state_->inWorld && world_) world_->impl().world->removeConstraint(state_->constraint.get());
+  if (state_->inWorld && world_) Access::World(*world_).world->removeConstraint(state_->constraint.get());
   state_.reset();
 }
 

@@ -10,6 +10,7 @@ namespace platform {
 
 class PhysicsWorld;
 namespace physics_internal {
+struct Access;
 struct JointState;
 }
 
@@ -32,7 +33,20 @@ class Joint : public Component {
   void SetConnectedBody(Ref<RigidBody> body);
   bool IsBroken() const { return broken_; }
 
+ protected:
   physics_internal::JointState* State() const { return state_.get(); }
+
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnStart() override;
+
+  // m, local: the joint's point on this object.
+  virtual Vector3 LocalAnchor() const { return Vector3{}; }
+  // Local orientation of the joint's axes.
+  virtual Quaternion LocalAxes() const { return Quaternion::Identity(); }
+
+ private:
+  friend struct physics_internal::Access;  // the library's own sources build, step and break joints
   // Builds the constraint now if it is not built; false if it cannot be (no body, dead target).
   bool EnsureBuilt();
   // Drops the constraint; it is rebuilt at the next Simulate from the placement then.
@@ -44,17 +58,6 @@ class Joint : public Component {
   // Pushes editor-set fields into the constraint before a step.
   virtual void ApplySettings(physics_internal::JointState&) {}
 
- protected:
-  void OnEnable() override;
-  void OnDisable() override;
-  void OnStart() override;
-
-  // m, local: the joint's point on this object.
-  virtual Vector3 LocalAnchor() const { return Vector3{}; }
-  // Local orientation of the joint's axes.
-  virtual Quaternion LocalAxes() const { return Quaternion::Identity(); }
-
- private:
   std::unique_ptr<physics_internal::JointState> state_;
   PhysicsWorld* world_ = nullptr;
   bool broken_ = false;

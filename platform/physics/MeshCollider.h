@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "platform/physics/Collider.h"
-#include "platform/render/Mesh.h"
+#include "platform/geometry/Mesh.h"
 
 namespace platform {
 

@@ -9,6 +9,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Joint.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/physics/internal/Access.h"
 #include "platform/physics/internal/WorldState.h"
 
 namespace platform {
@@ -26,7 +27,7 @@ void PhysicsWorld::Simulate() { Simulate(Time::fixedDeltaTime()); }
 namespace {
 
 void ApplyBodySettings(RigidBody& b, const btVector3& gravity) {
-  BodyState& st = *b.State();
+  BodyState& st = *Access::State(b);
   btRigidBody& body = *st.body;
   body.setFriction(b.friction);
   body.setRestitution(b.restitution);
@@ -43,7 +44,7 @@ void ApplyBodySettings(RigidBody& b, const btVector3& gravity) {
 
 // Teleports a body whose transform was written by code since the last sync.
 void SyncFromTransform(RigidBody& b) {
-  BodyState& st = *b.State();
+  BodyState& st = *Access::State(b);
   Vector3 p = b.transform().Position();
   Quaternion q = b.transform().Rotation();
   if (b.isKinematic) {
@@ -58,7 +59,7 @@ void SyncFromTransform(RigidBody& b) {
 }
 
 void SyncStatic(Collider& c) {
-  StaticState& st = *c.StaticPart();
+  StaticState& st = *Access::StaticPart(c);
   if (!st.object) return;
   Vector3 p = c.transform().Position();
   Quaternion q = c.transform().Rotation();
@@ -73,7 +74,7 @@ void SyncStatic(Collider& c) {
 void StopFallenBodies(const std::vector<RigidBody*>& bodies, float limitY) {
   for (RigidBody* b : bodies) {
     if (!b->IsBuilt() || b->isKinematic) continue;
-    btRigidBody& body = *b->State()->body;
+    btRigidBody& body = *Access::State(*b)->body;
     if (body.getActivationState() == DISABLE_SIMULATION || !(body.getCenterOfMassPosition().y() < limitY)) continue;
     body.setLinearVelocity(btVector3(0, 0, 0));
     body.setAngularVelocity(btVector3(0, 0, 0));
@@ -110,25 +111,25 @@ void PhysicsWorld::Simulate(float dt) {
     SyncFromTransform(*b);
   }
   for (Collider* c : m.colliders)
-    if (c->StaticPart()) SyncStatic(*c);
+    if (Access::StaticPart(*c)) SyncStatic(*c);
   for (Joint* j : m.joints) {
-    JointState* js = j->State();
+    JointState* js = Access::State(*j);
     if (!js || !js->inWorld) continue;
     if (j->breakForce <= 0) {  // breaks in this step, before it can hold anything
       m.world->removeConstraint(js->constraint.get());
       js->inWorld = false;
-      j->MarkBroken();
+      Access::MarkBroken(*j);
       continue;
     }
     js->constraint->setBreakingImpulseThreshold(std::isfinite(j->breakForce) ? j->breakForce * h : SIMD_INFINITY);
-    j->ApplySettings(*js);
+    Access::ApplySettings(*j, *js);
     js->constraint->setOverrideNumSolverIterations(jointIterations);
   }
 
   for (int s = 0; s < subSteps; ++s) {
     for (RigidBody* b : m.bodies) {
       if (!b->IsBuilt() || b->isKinematic) continue;
-      BodyState& st = *b->State();
+      BodyState& st = *Access::State(*b);
       st.previous = st.body->getWorldTransform();
       st.body->applyCentralForce(st.force);
       st.body->applyTorque(st.torque);
@@ -137,11 +138,11 @@ void PhysicsWorld::Simulate(float dt) {
     m.world->stepSimulation(h, 0, h);
     m.SweepBodies();
     for (Joint* j : m.joints) {
-      JointState* js = j->State();
+      JointState* js = Access::State(*j);
       if (js && js->inWorld && !js->constraint->isEnabled()) {
         m.world->removeConstraint(js->constraint.get());
         js->inWorld = false;
-        j->MarkBroken();
+        Access::MarkBroken(*j);
       }
     }
   }
@@ -151,13 +152,13 @@ void PhysicsWorld::Simulate(float dt) {
   std::vector<Impl::WriteBack>& order = m.writeBack;
   order.clear();
   for (size_t i = 0; i < m.bodies.size(); ++i)
-    if (RigidBody* b = m.bodies[i]; b->IsBuilt() && !b->isKinematic) order.push_back({b->State()->depth, i, b});
+    if (RigidBody* b = m.bodies[i]; b->IsBuilt() && !b->isKinematic) order.push_back({Access::State(*b)->depth, i, b});
   std::sort(order.begin(), order.end(), [](const Impl::WriteBack& a, const Impl::WriteBack& b) {
     return a.depth != b.depth ? a.depth < b.depth : a.index < b.index;
   });
   for (const Impl::WriteBack& w : order) {
     RigidBody* b = w.body;
-    BodyState& st = *b->State();
+    BodyState& st = *Access::State(*b);
     st.force = st.torque = btVector3(0, 0, 0);
     btTransform pivot = st.PivotToWorld();
     b->transform().SetPositionAndRotation(FromBt(pivot.getOrigin()), FromBt(pivot.getRotation()));
@@ -165,7 +166,7 @@ void PhysicsWorld::Simulate(float dt) {
     st.syncedRotation = b->transform().Rotation();
   }
   for (RigidBody* b : m.bodies)
-    if (b->IsBuilt()) b->State()->force = b->State()->torque = btVector3(0, 0, 0);
+    if (b->IsBuilt()) Access::State(*b)->force = Access::State(*b)->torque = btVector3(0, 0, 0);
   if (settings_.fallLimitY > -std::numeric_limits<float>::infinity()) StopFallenBodies(m.bodies, settings_.fallLimitY);
 
   m.Deliver();

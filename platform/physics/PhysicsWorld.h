@@ -7,6 +7,10 @@
 
 namespace platform {
 
+namespace physics_internal {
+struct Access;
+}
+
 // World-wide physics settings; changes act from the next Simulate.
 struct PhysicsSettings {
   Vector3 gravity{0, -9.81f, 0};  // m/s²
@@ -52,11 +56,11 @@ class PhysicsWorld : public SceneExtension {
   // Internal steps taken so far.
   long long StepCount() const;
 
-  struct Impl;
-  Impl& impl() { return *impl_; }
+  struct Impl;  // Bullet's world and the library's bookkeeping (internal/WorldState.h)
   Scene& scene() const { return scene_; }
 
  private:
+  friend struct physics_internal::Access;
   Scene& scene_;
   PhysicsSettings settings_;
   std::unique_ptr<Impl> impl_;

@@ -2,6 +2,7 @@
 
 #include "platform/assets/FieldVisitor.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/internal/Access.h"
 #include "platform/physics/internal/WorldState.h"
 
 namespace platform {
@@ -11,7 +12,7 @@ using namespace physics_internal;
 RigidBody::RigidBody() = default;
 
 RigidBody::~RigidBody() {
-  if (world_) world_->impl().Unregister(*this);
+  if (world_) Access::World(*world_).Unregister(*this);
 }
 
 void RigidBody::VisitFields(FieldVisitor& v) {
@@ -30,11 +31,11 @@ void RigidBody::VisitFields(FieldVisitor& v) {
 
 void RigidBody::OnEnable() {
   world_ = &PhysicsWorld::Of(scene());
-  world_->impl().Register(*this);
+  Access::World(*world_).Register(*this);
 }
 
 void RigidBody::OnDisable() {
-  if (world_) world_->impl().Unregister(*this);
+  if (world_) Access::World(*world_).Unregister(*this);
   world_ = nullptr;
 }
 
@@ -45,12 +46,12 @@ bool RigidBody::IsBuilt() const { return state_ && state_->body; }
 bool RigidBody::EnsureBuilt() const {
   if (IsBuilt()) return true;
   if (!world_) return false;
-  world_->impl().BuildBody(const_cast<RigidBody&>(*this));
+  Access::World(*world_).BuildBody(const_cast<RigidBody&>(*this));
   return IsBuilt();
 }
 
 void RigidBody::MarkShapeDirty() {
-  if (world_) world_->impl().topologyDirty = true;
+  if (world_) Access::World(*world_).topologyDirty = true;
   if (state_) state_->builtMass = -1;  // forces the rebuild
 }
 

@@ -8,6 +8,7 @@ namespace platform {
 
 class PhysicsWorld;
 namespace physics_internal {
+struct Access;
 struct BodyState;
 }
 
@@ -68,8 +69,6 @@ class RigidBody : public Component {
   // Rebuilds the shape at the next Simulate (call after changing a collider's fields by code).
   void MarkShapeDirty();
 
-  physics_internal::BodyState* State() const { return state_.get(); }
-  std::unique_ptr<physics_internal::BodyState>& StateSlot() const { return state_; }
   bool IsRegistered() const { return world_ != nullptr; }
   // Builds the body now if it is not built yet; false if it cannot be (inactive).
   bool EnsureBuilt() const;
@@ -80,6 +79,7 @@ class RigidBody : public Component {
   void OnStart() override;
 
  private:
+  friend struct physics_internal::Access;  // the library's own sources build and step the body
   mutable std::unique_ptr<physics_internal::BodyState> state_;
   PhysicsWorld* world_ = nullptr;
 };

@@ -1,6 +1,5 @@
 #include "platform/render/Material.h"
 
-#include <algorithm>
 #include <cfloat>
 #include <cmath>
 
@@ -12,11 +11,6 @@
 
 namespace platform {
 namespace {
-
-template <class V>
-auto Find(V& entries, int id) {
-  return std::find_if(entries.begin(), entries.end(), [id](const auto& e) { return e.first == id; });
-}
 
 using Pointer = nlohmann::json::json_pointer;
 
@@ -32,35 +26,6 @@ float ReadFloat(const nlohmann::json& n, const Pointer& at) {
 }
 
 }  // namespace
-
-void Material::SetColor(int id, const Color& value) {
-  if (auto it = Find(colors_, id); it != colors_.end()) {
-    it->second = value;
-  } else {
-    colors_.emplace_back(id, value);
-  }
-}
-
-void Material::SetFloat(int id, float value) {
-  if (auto it = Find(floats_, id); it != floats_.end()) {
-    it->second = value;
-  } else {
-    floats_.emplace_back(id, value);
-  }
-}
-
-Color Material::GetColor(int id, const Color& fallback) const {
-  auto it = Find(colors_, id);
-  return it != colors_.end() ? it->second : fallback;
-}
-
-float Material::GetFloat(int id, float fallback) const {
-  auto it = Find(floats_, id);
-  return it != floats_.end() ? it->second : fallback;
-}
-
-bool Material::HasColor(int id) const { return Find(colors_, id) != colors_.end(); }
-bool Material::HasFloat(int id) const { return Find(floats_, id) != floats_.end(); }
 
 std::shared_ptr<Material> Material::FromJson(const nlohmann::json& j) {
   const Pointer root;

@@ -8,7 +8,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "platform/assets/Asset.h"
-#include "platform/core/Color.h"
+#include "platform/render/PropertyValues.h"
 
 namespace platform {
 
@@ -18,8 +18,9 @@ namespace platform {
 //   {"shader": "Lit", "colors": {"_BaseColor": [0.9, 0.8, 0.7, 1]}, "floats": {"_Alpha": 1}}
 //
 // Colours are [r, g, b] or [r, g, b, a] (alpha 1 when left out). Copyable: code that needs its own
-// variant copies the shared one (std::make_shared<Material>(*shared)) and edits the copy.
-class Material : public Asset {
+// variant copies the shared one (std::make_shared<Material>(*shared)) and edits the copy. The
+// values are a PropertyValues store (SetColor, GetFloat, Colors, ...).
+class Material : public Asset, public PropertyValues {
  public:
   static constexpr const char* kTypeName = "Material";
 
@@ -31,25 +32,12 @@ class Material : public Asset {
   const std::string& ShaderName() const { return shader_; }
   void SetShaderName(std::string shader) { shader_ = std::move(shader); }
 
-  void SetColor(int id, const Color& value);
-  void SetFloat(int id, float value);
-  // The value, or `fallback` when the material has none for the id.
-  Color GetColor(int id, const Color& fallback = Color::White()) const;
-  float GetFloat(int id, float fallback = 0.0f) const;
-  bool HasColor(int id) const;
-  bool HasFloat(int id) const;
-
-  const std::vector<std::pair<int, Color>>& Colors() const { return colors_; }
-  const std::vector<std::pair<int, float>>& Floats() const { return floats_; }
-
   // Reads the JSON form above; bad data throws AssetError naming the JSON pointer and the reason
   // ("/colors/_BaseColor", "expected 3 or 4 numbers"); the database adds the file name.
   static std::shared_ptr<Material> FromJson(const nlohmann::json& j);
 
  private:
   std::string shader_ = "Lit";
-  std::vector<std::pair<int, Color>> colors_;
-  std::vector<std::pair<int, float>> floats_;
 };
 
 }  // namespace platform

@@ -1,7 +1,7 @@
 #pragma once
 #include <memory>
 
-#include "platform/render/Mesh.h"
+#include "platform/geometry/Mesh.h"
 #include "platform/scene/Component.h"
 
 namespace platform {

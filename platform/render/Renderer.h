@@ -3,7 +3,7 @@
 
 #include "platform/core/Color.h"
 #include "platform/render/MaterialPropertyBlock.h"
-#include "platform/render/Mesh.h"
+#include "platform/geometry/Mesh.h"
 #include "platform/scene/Component.h"
 
 namespace platform {

@@ -2,6 +2,7 @@
 // collaborators) before the first frame, and with --autoplay adds the bot, whose strokes go into
 // the run's pointer script (the same road a finger takes in a window).
 #include <algorithm>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -11,6 +12,8 @@
 #include "Boot/RunRecorder.h"
 #include "DuelPhysics.h"
 #include "Main.h"
+#include "PauseMenu.h"
+#include "platform/app/Application.h"
 #include "platform/app/Run.h"
 #include "platform/assets/AssetDatabase.h"
 #include "platform/assets/Instantiate.h"
@@ -25,8 +28,11 @@ using platform::RunContext;
 
 constexpr float kFixedStep = 0.02f;  // s per physics tick; the duel's world settings are DuelPhysics.h's
 
-// The debugging key that clears the level being played (windowed runs; listed in --help).
-constexpr const char* kForceClearKey = "C";
+// The window's keys, by their SDL names (listed in --help): pause, mute and, with --debug-keys, the
+// debugging key that clears the level being played.
+constexpr std::string_view kPauseKeys[] = {"Escape", "P"};
+constexpr std::string_view kMuteKey = "M";
+constexpr std::string_view kForceClearKey = "C";
 
 // A fighter's hit effect must be a particle effect: a template of another shape would be
 // instantiated at every hit and show nothing. Read from the fighter's data, so nothing is built.
@@ -108,12 +114,24 @@ bool BootGame(RunContext& ctx, std::string& error) {
   run.AddComponent<boot::RunRecorder>(ctx, *main);
   if (ctx.options.autoplay) run.AddComponent<boot::AutoplayBot>(ctx.pointerScript, *main, ctx.options.seed);
   platform::Ref<Main> game = main;
-  platform::KeyEvents::SetListener([game](std::string_view key) {
-    if (key != kForceClearKey || !game) return;
-    if (Level* level = game->CurrentLevel()) {
-      platform::Log::Info("debug key: the level is cleared");
-      level->ForceClear();
+  platform::Ref<PauseMenu> pause = ctx.scene.FindObjectOfType<PauseMenu>();
+  const bool debugKeys = ctx.options.debugKeys;
+  platform::KeyEvents::SetListener([game, pause, debugKeys](std::string_view key) {
+    if (!game) return;
+    if (std::find(std::begin(kPauseKeys), std::end(kPauseKeys), key) != std::end(kPauseKeys)) {
+      if (pause) pause->Toggle();
+    } else if (key == kMuteKey) {
+      if (GameAudio* audio = game->gameAudio.Get()) audio->ToggleMute();
+    } else if (key == kForceClearKey && debugKeys) {
+      if (Level* level = game->CurrentLevel()) {
+        platform::Log::Info("debug key: the level is cleared");
+        level->ForceClear();
+      }
     }
+  });
+  // A player who looks away finds the game waiting.
+  platform::Application::SetFocusListener([pause](bool focused) {
+    if (!focused && pause) pause->Pause();
   });
   return true;
 }

@@ -2,7 +2,7 @@
 #include <memory>
 
 #include "platform/core/Vector3.h"
-#include "platform/render/Mesh.h"
+#include "platform/geometry/Mesh.h"
 
 namespace MeshCreator {
 

@@ -4,7 +4,7 @@
 #include "platform/core/Color.h"
 #include "platform/core/Vector3.h"
 #include "platform/physics/MeshCollider.h"
-#include "platform/render/Mesh.h"
+#include "platform/geometry/Mesh.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/scene/Component.h"

@@ -3,11 +3,16 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include <stb_image.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 #include "platform/app/Application.h"
+#include "platform/app/Options.h"
 #include "platform/app/PlayerLoop.h"
+#include "platform/app/WindowFit.h"
 #include "platform/assets/AssetDatabase.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/core/Clock.h"
@@ -21,6 +26,35 @@
 #include "platform/scene/Scene.h"
 
 namespace platform {
+namespace {
+
+// An X server or a Wayland compositor to show a window on, or SDL_VIDEODRIVER set by hand (the
+// offscreen driver in tests and tools, say).
+bool HasDisplay() {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+    const char* value = std::getenv(name);
+    if (value && *value) return true;
+  }
+  return false;
+}
+
+// The window's icon: the game's own (tools/make_icon.py). Missing or unreadable: SDL's default.
+void SetIcon(SDL_Window* window, const std::filesystem::path& png) {
+  int width = 0, height = 0, channels = 0;
+  unsigned char* pixels = stbi_load(png.string().c_str(), &width, &height, &channels, 4);
+  if (!pixels) {
+    Log::Info("window icon " + png.string() + " not loaded: " + stbi_failure_reason());
+    return;
+  }
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(pixels, width, height, 32, width * 4, SDL_PIXELFORMAT_RGBA32);
+  if (surface) {
+    SDL_SetWindowIcon(window, surface);
+    SDL_FreeSurface(surface);
+  }
+  stbi_image_free(pixels);
+}
+
+}  // namespace
 
 struct WindowedDriver::Impl {
   std::filesystem::path assetRoot;
@@ -104,8 +138,12 @@ struct WindowedDriver::Impl {
             mouseInside = false;
             tracker->Leave(kMousePointerId);
             break;
-          // A press whose release we will never see must not stay held.
-          case SDL_WINDOWEVENT_FOCUS_LOST: tracker->ReleaseAll(); break;
+          // A press whose release we will never see must not stay held; the game pauses.
+          case SDL_WINDOWEVENT_FOCUS_LOST:
+            tracker->ReleaseAll();
+            Application::ReportFocus(false);
+            break;
+          case SDL_WINDOWEVENT_FOCUS_GAINED: Application::ReportFocus(true); break;
           default: break;
         }
         break;
@@ -114,6 +152,8 @@ struct WindowedDriver::Impl {
         if (e.key.keysym.sym == SDLK_F11 ||
             (e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT) != 0))
           ToggleFullscreen();
+        else if (e.key.keysym.sym == SDLK_q && (e.key.keysym.mod & (KMOD_CTRL | KMOD_GUI)) != 0)
+          Application::Quit();  // the run ends after this frame, the way closing the window does
         else
           KeyEvents::Report(SDL_GetKeyName(e.key.keysym.sym));
         break;
@@ -151,6 +191,14 @@ WindowedDriver::WindowedDriver(WindowSettings settings)
 WindowedDriver::~WindowedDriver() = default;
 
 bool WindowedDriver::Open(RunContext& context, PointerTracker& pointers, std::string& error) {
+  // Without a display a window would run unseen for ever: say so, unless frames or a picture
+  // were asked for (those draw offscreen and end).
+  const Options& o = context.options;
+  if (!HasDisplay() && o.frames <= 0 && o.screenshot.empty()) {
+    error = "no display to open a window on (DISPLAY and WAYLAND_DISPLAY are not set): run with --headless "
+            "to play without a window, or give --frames N or --screenshot FILE to draw offscreen";
+    return false;
+  }
   Clock::UseReal();
   // The real output, or with none (no sound card) a warning and silence.
   impl_->audio = AudioDevice::OpenOutput();
@@ -176,6 +224,8 @@ bool WindowedDriver::OpenWindow(PlayerLoop& loop, const std::filesystem::path& a
   // Touch and mouse each arrive once, as themselves.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  // No display: SDL's offscreen driver at once, without probing (and printing about) the others.
+  if (!HasDisplay()) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = std::string("SDL video cannot start: ") + SDL_GetError();
     return false;
@@ -189,12 +239,19 @@ bool WindowedDriver::OpenWindow(PlayerLoop& loop, const std::filesystem::path& a
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  w.window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, settings.width,
-                              settings.height, flags);
+  // The whole window, title bar included, fits the screen it opens on.
+  WindowSize size{settings.width, settings.height};
+  SDL_Rect usable{};
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0) size = FitWindow(size, {usable.w, usable.h});
+  w.window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
+                              size.height, flags);
   if (!w.window) {
     error = std::string("the window cannot be made: ") + SDL_GetError();
     return false;
   }
+  Log::Info("window " + std::to_string(size.width) + "x" + std::to_string(size.height) + " (usable display " +
+            std::to_string(usable.w) + "x" + std::to_string(usable.h) + ")");
+  SetIcon(w.window, w.assetRoot / "UI" / "Icon.png");
   w.context = SDL_GL_CreateContext(w.window);
   if (!w.context) {
     error = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();

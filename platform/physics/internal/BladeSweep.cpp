@@ -10,6 +10,7 @@
 
 #include "platform/physics/Collider.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/physics/internal/Access.h"
 #include "platform/physics/internal/WorldState.h"
 
 namespace platform {
@@ -64,7 +65,7 @@ void PhysicsWorld::Impl::SweepBodies() {
   const btScalar spacing = std::max(0.005f, owner.Settings().sweepSpacing);
   for (RigidBody* b : bodies) {
     if (!b->sweepCollision || b->isKinematic || !b->IsBuilt()) continue;
-    BodyState& st = *b->State();
+    BodyState& st = *Access::State(*b);
     if (!st.compound || st.colliders.empty()) continue;
     const btTransform& now = st.body->getWorldTransform();
     for (int c = 0; c < st.compound->getNumChildShapes(); ++c) {
@@ -116,7 +117,7 @@ void PhysicsWorld::Impl::SweepBodies() {
         }
         touching.push_back({key, stepIndex + 1});  // the next step's contacts continue it rather than begin anew
         auto* link = static_cast<const ObjectLink*>(h.object->getUserPointer());
-        btVector3 vOther = link->body && link->body->State() ? link->body->State()->PreSolveVelocityAt(h.point)
+        btVector3 vOther = link->body && Access::State(*link->body) ? Access::State(*link->body)->PreSolveVelocityAt(h.point)
                                                              : btVector3(0, 0, 0);
         btVector3 relative = st.PreSolveVelocityAt(h.point) - vOther;
         scanPoints.assign(1, ContactPoint{FromBt(h.point), FromBt(h.normal), 0});

@@ -6,6 +6,7 @@
 #include "platform/core/Log.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/physics/internal/Access.h"
 #include "platform/physics/internal/WorldState.h"
 #include "platform/scene/SceneObject.h"
 
@@ -16,8 +17,8 @@ using namespace physics_internal;
 namespace {
 
 btVector3 VelocityAt(const ObjectLink& link, const btVector3& p) {
-  if (!link.body || !link.body->State()) return btVector3(0, 0, 0);
-  return link.body->State()->PreSolveVelocityAt(p);
+  if (!link.body || !Access::State(*link.body)) return btVector3(0, 0, 0);
+  return Access::State(*link.body)->PreSolveVelocityAt(p);
 }
 
 PairKey KeyOf(const Collider* a, const Collider* b) { return a < b ? PairKey{a, b} : PairKey{b, a}; }
@@ -49,7 +50,7 @@ void physics_internal::QueueContactBegin(ReportQueue& out, const ObjectLink& la,
 
 void PhysicsWorld::Impl::ScanContacts() {
   for (RigidBody* b : bodies)
-    if (BodyState* st = b->State(); st && st->body) {
+    if (BodyState* st = Access::State(*b); st && st->body) {
       st->preSolveLinear = st->body->getLinearVelocity();
       st->preSolveAngular = st->body->getAngularVelocity();
     }

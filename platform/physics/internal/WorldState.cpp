@@ -1,3 +1,4 @@
+#include "platform/physics/internal/Access.h"
 #include "platform/physics/internal/WorldState.h"
 
 #include <algorithm>
@@ -44,13 +45,13 @@ PhysicsWorld::Impl::Impl(PhysicsWorld& o) : owner(o) {
 
 PhysicsWorld::Impl::~Impl() {
   // Components normally unregister before the world goes; take whatever is left out of Bullet.
-  for (Joint* j : joints) j->Unbuild();
+  for (Joint* j : joints) Access::Unbuild(*j);
   for (RigidBody* b : bodies) RemoveBody(*b);
   for (Collider* c : colliders) RemoveStatic(*c);
 }
 
 void PhysicsWorld::Impl::RemoveStatic(Collider& c) {
-  auto& slot = c.StaticSlot();
+  auto& slot = Access::StaticSlot(c);
   if (!slot) return;
   if (slot->object) world->removeCollisionObject(slot->object.get());
   std::erase_if(touching, [&c](const TouchingPair& e) { return e.key.a == &c || e.key.b == &c; });
@@ -88,32 +89,32 @@ void PhysicsWorld::Impl::Register(Joint& j) {
   topologyDirty = true;
 }
 void PhysicsWorld::Impl::Unregister(Joint& j) {
-  j.Unbuild();
+  Access::Unbuild(j);
   std::erase(joints, &j);
 }
 
 void PhysicsWorld::Impl::DetachJointsOf(const RigidBody& b) {
   for (Joint* j : joints) {
-    JointState* js = j->State();
-    if (js && (js->self == &b || js->other == &b)) j->Unbuild();
+    JointState* js = Access::State(*j);
+    if (js && (js->self == &b || js->other == &b)) Access::Unbuild(*j);
   }
 }
 
 void PhysicsWorld::Impl::RefreshJointFramesOf(const RigidBody& b) {
   for (Joint* j : joints) {
-    JointState* js = j->State();
+    JointState* js = Access::State(*j);
     if (js && js->constraint && (js->self == &b || js->other == &b)) js->UpdateFrames();
   }
 }
 
 void PhysicsWorld::Impl::RemoveBody(RigidBody& b) {
-  BodyState* st = b.State();
+  BodyState* st = Access::State(b);
   if (!st) return;
   DetachJointsOf(b);
   if (st->inWorld) world->removeRigidBody(st->body.get());
   for (const Collider* c : st->colliders)
     std::erase_if(touching, [c](const TouchingPair& e) { return e.key.a == c || e.key.b == c; });
-  b.StateSlot().reset();
+  Access::StateSlot(b).reset();
 }
 
 namespace {
@@ -134,8 +135,8 @@ int DepthOf(const SceneObject& o) {
 }  // namespace
 
 void PhysicsWorld::Impl::BuildBody(RigidBody& b) {
-  if (!b.StateSlot()) b.StateSlot() = std::make_unique<BodyState>();
-  BodyState& st = *b.StateSlot();
+  if (!Access::StateSlot(b)) Access::StateSlot(b) = std::make_unique<BodyState>();
+  BodyState& st = *Access::StateSlot(b);
   btVector3 linear(0, 0, 0), angular(0, 0, 0);
   if (st.body) {
     linear = st.body->getLinearVelocity();
@@ -229,7 +230,7 @@ void PhysicsWorld::Impl::BuildBody(RigidBody& b) {
 namespace {
 
 bool BodyNeedsRebuild(RigidBody& b) {
-  BodyState* st = b.State();
+  BodyState* st = Access::State(b);
   if (!st || !st->body) return true;
   if (st->builtMass != b.mass || st->builtKinematic != b.isKinematic) return true;
   std::vector<Collider*> now = CollidersOf(b);
@@ -253,7 +254,7 @@ void PhysicsWorld::Impl::RefreshTopology() {
     for (size_t i = 0; i < colliders.size(); ++i)
       if (colliderSeen[i] != colliders[i]->Revision()) topologyDirty = true;
     for (RigidBody* b : bodies)
-      if (!b->IsBuilt() || b->State()->builtMass != b->mass || b->State()->builtKinematic != b->isKinematic)
+      if (!b->IsBuilt() || Access::State(*b)->builtMass != b->mass || Access::State(*b)->builtKinematic != b->isKinematic)
         topologyDirty = true;
   }
   if (!topologyDirty) return;
@@ -264,7 +265,7 @@ void PhysicsWorld::Impl::RefreshTopology() {
     if (BodyNeedsRebuild(*b)) BuildBody(*b);
 
   for (Collider* c : colliders) {
-    auto& slot = c->StaticSlot();
+    auto& slot = Access::StaticSlot(*c);
     if (c->AttachedRigidBody()) {
       RemoveStatic(*c);
       continue;
@@ -290,7 +291,7 @@ void PhysicsWorld::Impl::RefreshTopology() {
   }
 
   for (Joint* j : joints)
-    if (!j->IsBroken() && !(j->State() && j->State()->constraint)) j->EnsureBuilt();
+    if (!j->IsBroken() && !(Access::State(*j) && Access::State(*j)->constraint)) Access::EnsureBuilt(*j);
 }
 
 }  // namespace platform

@@ -13,6 +13,7 @@
 #include "HyperCasual/CpiTest/Web/Scripts/WebglCpiTestKit.h"
 #include "HyperCasual/Scripts/SoundManager.h"
 #include "Main.h"
+#include "PauseMenu.h"
 #include "platform/app/Application.h"
 #include "platform/app/Options.h"
 #include "platform/app/PlayerLoop.h"
@@ -49,6 +50,8 @@ class BootTest : public ::testing::Test {
   }
   void TearDown() override {
     KeyEvents::SetListener({});
+    Application::SetFocusListener({});
+    Time::SetTimeScale(1);
     AssetDatabase::SetRoot(BAMBOO_ASSET_ROOT);
     fs::remove_all(dir);
   }
@@ -65,24 +68,65 @@ class BootTest : public ::testing::Test {
   std::string error;
 };
 
-TEST_F(BootTest, TheWindowedBootMapsTheDebugKeyToForceClear) {
+TEST_F(BootTest, TheDebugClearKeyActsOnlyWithTheDebugOption) {
+  for (const bool debugKeys : {false, true}) {
+    SCOPED_TRACE(debugKeys ? "--debug-keys" : "no option");
+    Scene runScene;
+    PlayerLoop runLoop{runScene};
+    runLoop.AddEndOfFrameStep([] { AssetDatabase::Update(); });
+    RunReport runReport;
+    Options runOptions;
+    runOptions.debugKeys = debugKeys;
+    RunContext runContext{runOptions, runScene, runLoop, runReport, script};
+    Preferences::DeleteAll();
+    ASSERT_TRUE(game.boot(runContext, error)) << error;
+    Main* main = runScene.FindObjectOfType<Main>();
+    ASSERT_NE(main, nullptr);
+    runLoop.Frame(1.0 / 60);
+    Level* level = main->CurrentLevel();
+    ASSERT_NE(level, nullptr);
+    KeyEvents::Report("X");
+    EXPECT_FALSE(level->End());
+    KeyEvents::Report("C");
+    EXPECT_EQ(level->End(), debugKeys);
+    if (!debugKeys) continue;
+    EXPECT_TRUE(level->Cleared());
+    for (int i = 0; i < 10; ++i) runLoop.Frame(1.0 / 60);
+    EXPECT_EQ(runReport.cleared, 0);  // a clear counts once its new index is stored, after the wait
+    for (int i = 0; i < 60 * Main::ClearedWaitSeconds; ++i) runLoop.Frame(1.0 / 60);
+    EXPECT_EQ(runReport.cleared, 1);  // the run report saw the clear
+    EXPECT_EQ(Preferences::GetInt(Main::LevelIndexKey), 1);
+  }
+}
+
+TEST_F(BootTest, EscapeAndPPauseMMutesAndLosingFocusPauses) {
   ASSERT_TRUE(Boot()) << error;
-  EXPECT_EQ(report.scene, "game");
-  Main* main = scene.FindObjectOfType<Main>();
-  ASSERT_NE(main, nullptr);
   loop.Frame(1.0 / 60);
-  Level* level = main->CurrentLevel();
-  ASSERT_NE(level, nullptr);
-  KeyEvents::Report("X");
-  EXPECT_FALSE(level->End());
-  KeyEvents::Report("C");
-  EXPECT_TRUE(level->End());
-  EXPECT_TRUE(level->Cleared());
-  for (int i = 0; i < 10; ++i) loop.Frame(1.0 / 60);
-  EXPECT_EQ(report.cleared, 0);  // a clear counts once its new index is stored, after the wait
-  for (int i = 0; i < 60 * Main::ClearedWaitSeconds; ++i) loop.Frame(1.0 / 60);
-  EXPECT_EQ(report.cleared, 1);  // the run report saw the clear
-  EXPECT_EQ(Preferences::GetInt(Main::LevelIndexKey), 1);
+  PauseMenu* pause = scene.FindObjectOfType<PauseMenu>();
+  GameAudio* audio = scene.FindObjectOfType<GameAudio>();
+  ASSERT_NE(pause, nullptr);
+  ASSERT_NE(audio, nullptr);
+  for (const char* key : {"Escape", "P"}) {
+    SCOPED_TRACE(key);
+    KeyEvents::Report(key);
+    EXPECT_TRUE(pause->Paused());
+    EXPECT_EQ(Time::timeScale(), 0.0f);
+    KeyEvents::Report(key);
+    EXPECT_FALSE(pause->Paused());
+    EXPECT_EQ(Time::timeScale(), 1.0f);
+  }
+  KeyEvents::Report("M");
+  EXPECT_TRUE(audio->Muted());
+  EXPECT_EQ(Preferences::GetInt(GameAudio::MutedKey), 1);
+  KeyEvents::Report("M");
+  EXPECT_FALSE(audio->Muted());
+  Application::ReportFocus(true);
+  EXPECT_FALSE(pause->Paused());
+  Application::ReportFocus(false);
+  EXPECT_TRUE(pause->Paused());
+  Application::ReportFocus(false);  // a second loss does not resume
+  EXPECT_TRUE(pause->Paused());
+  pause->Resume();
 }
 
 // The browser build reports to its page only through this link, so the shared scene must carry

@@ -74,6 +74,23 @@ TEST(Executable, BadArgumentsExitWith2AndTheError) {
   const Result help = RunGame("--help");
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("--replay"), std::string::npos);
+  // Every key of the window is listed.
+  for (const char* key : {"Esc or P", "M  ", "F11 or Alt+Enter", "Ctrl+Q", "C  ", "--debug-keys", "focus"})
+    EXPECT_NE(help.out.find(key), std::string::npos) << key;
+}
+
+// With no display a windowed run would be invisible: it says so and points to --headless, unless
+// it was asked for a number of frames or a picture, which it draws offscreen.
+TEST(Executable, WithNoDisplayAWindowedRunSaysSoUnlessAskedForFramesOrAPicture) {
+  const std::string data = " --data-dir '" + testing::TempDir() + "bamboo-exec-nodisplay'";
+  const std::string noDisplay = "-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ASAN_OPTIONS=detect_leaks=0";
+  const Result plain = RunGame("--log-level warning" + data, true, noDisplay);
+  EXPECT_EQ(plain.status, 2) << plain.out;
+  EXPECT_NE(plain.out.find("no display"), std::string::npos) << plain.out;
+  EXPECT_NE(plain.out.find("--headless"), std::string::npos) << plain.out;
+  const Result frames = RunGame("--smoke --frames 3 --json --log-level off" + data, false, noDisplay);
+  ASSERT_EQ(frames.status, 0) << frames.out;
+  EXPECT_EQ(nlohmann::json::parse(frames.out)["frames"], 3);
 }
 
 // Output that cannot be written is said before the run plays (a million levels would take hours),

@@ -1,7 +1,7 @@
 // Recalculated normals: the same at every scale, area-weighted, and blind to degenerate faces.
 #include <gtest/gtest.h>
 
-#include "platform/render/Mesh.h"
+#include "platform/geometry/Mesh.h"
 
 using platform::Mesh;
 using platform::Vector3;

@@ -1,4 +1,4 @@
-#include "platform/render/MaterialPropertyBlock.h"
+#include "platform/render/PropertyValues.h"
 
 #include <algorithm>
 
@@ -12,7 +12,7 @@ auto Find(V& entries, int id) {
 
 }  // namespace
 
-void MaterialPropertyBlock::SetColor(int id, const Color& value) {
+void PropertyValues::SetColor(int id, const Color& value) {
   if (auto it = Find(colors_, id); it != colors_.end()) {
     it->second = value;
   } else {
@@ -20,7 +20,7 @@ void MaterialPropertyBlock::SetColor(int id, const Color& value) {
   }
 }
 
-void MaterialPropertyBlock::SetFloat(int id, float value) {
+void PropertyValues::SetFloat(int id, float value) {
   if (auto it = Find(floats_, id); it != floats_.end()) {
     it->second = value;
   } else {
@@ -28,20 +28,20 @@ void MaterialPropertyBlock::SetFloat(int id, float value) {
   }
 }
 
-Color MaterialPropertyBlock::GetColor(int id, const Color& fallback) const {
+Color PropertyValues::GetColor(int id, const Color& fallback) const {
   auto it = Find(colors_, id);
   return it != colors_.end() ? it->second : fallback;
 }
 
-float MaterialPropertyBlock::GetFloat(int id, float fallback) const {
+float PropertyValues::GetFloat(int id, float fallback) const {
   auto it = Find(floats_, id);
   return it != floats_.end() ? it->second : fallback;
 }
 
-bool MaterialPropertyBlock::HasColor(int id) const { return Find(colors_, id) != colors_.end(); }
-bool MaterialPropertyBlock::HasFloat(int id) const { return Find(floats_, id) != floats_.end(); }
+bool PropertyValues::HasColor(int id) const { return Find(colors_, id) != colors_.end(); }
+bool PropertyValues::HasFloat(int id) const { return Find(floats_, id) != floats_.end(); }
 
-void MaterialPropertyBlock::Clear() {
+void PropertyValues::Clear() {
   colors_.clear();
   floats_.clear();
 }

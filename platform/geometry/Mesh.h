@@ -4,17 +4,9 @@
 
 #include "platform/core/Vector2.h"
 #include "platform/core/Vector3.h"
+#include "platform/geometry/Bounds.h"
 
 namespace platform {
-
-// An axis-aligned box: centre and half-size (extents).
-struct Bounds {
-  Vector3 center{};
-  Vector3 extents{};
-  Vector3 Min() const { return center - extents; }
-  Vector3 Max() const { return center + extents; }
-  Vector3 Size() const { return extents * 2.0f; }
-};
 
 // Triangle mesh data, backend-free. Positions are in the owning object's local space, metres.
 class Mesh {
