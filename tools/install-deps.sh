@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth openssl ca-certificates
   clang libclang-rt-14-dev
+  python3 python3-matplotlib
 )
 
 missing=()

@@ -34,8 +34,18 @@ bool SpawnFighter(Controller& marker, const std::shared_ptr<platform::Template>&
 
 void Level::ManualStart(Main* main) {
   _main = main;
-  const LevelTable& table = *main->LevelTable();
+  Spawn(*main->LevelTable());
 
+  _alphaChangers.clear();
+  for (AlphaChangerByCamera* changer : object().GetComponentsInChildren<AlphaChangerByCamera>()) {
+    _alphaChangers.emplace_back(changer);
+    changer->ManualStart(main->VirtualCameraManager());
+  }
+
+  StartRoutine(CoStart());
+}
+
+void Level::Spawn(const LevelTable& table) {
   if (Ground* ground = GetComponentInChildren<Ground>()) ground->ManualStart();
 
   _player = GetComponentInChildren<Player>();
@@ -56,14 +66,6 @@ void Level::ManualStart(Main* main) {
     else
       _enemy.Reset();
   }
-
-  _alphaChangers.clear();
-  for (AlphaChangerByCamera* changer : object().GetComponentsInChildren<AlphaChangerByCamera>()) {
-    _alphaChangers.emplace_back(changer);
-    changer->ManualStart(main->VirtualCameraManager());
-  }
-
-  StartRoutine(CoStart());
 }
 
 platform::Routine Level::CoStart() {

@@ -10,6 +10,7 @@
 #include "platform/scene/Ref.h"
 #include "platform/scene/Routine.h"
 
+class LevelTable;
 class Main;
 
 // The root of one level instance. Spawns both fighters at its Player and Enemy markers from the
@@ -38,6 +39,9 @@ class Level : public platform::Component {
 
   // Once per instance, by Main: spawns and starts everything.
   void ManualStart(Main* main);
+  // ManualStart's spawning, on its own: readies the ground and spawns and starts both fighters
+  // from `table`'s templates and settings at the active Player and Enemy markers.
+  void Spawn(const LevelTable& table);
   // Every physics tick. `pointer` is the main pointer in normalised screen units.
   void ManualFixedUpdate(float deltaTime, bool pointerDown, platform::Vector2 pointer);
   // Every frame tick: the player's frame work, then the distance fades in the order found.

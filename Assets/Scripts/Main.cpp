@@ -189,5 +189,15 @@ void Main::ReportLevelEnded() {
     if (Ragdoll* body = player->Ragdoll()) outcome.playerHp = body->HpRatio();
   if (Enemy* enemy = _level->GetEnemy())
     if (auto* body = enemy->object().GetComponentInChildren<Ragdoll>()) outcome.enemyHp = body->HpRatio();
+  Ragdoll* loser = nullptr;
+  if (Enemy* enemy = _level->GetEnemy(); outcome.cleared && enemy && enemy->IsDead())
+    loser = enemy->object().GetComponentInChildren<Ragdoll>();
+  else if (Player* player = _level->GetPlayer(); !outcome.cleared && player && player->IsDead())
+    loser = player->Ragdoll();
+  outcome.ending = outcome.cleared ? "forced" : "stalemate";  // a clear with the enemy alive: ForceClear
+  if (RagdollPart* hip = loser ? loser->SegmentAt(0) : nullptr) {
+    const float height = hip->transform().Position().y - loser->transform().Position().y;
+    outcome.ending = height < loser->headKeepHeight / 3 ? "fall" : "headCut";
+  }
   _onLevelEnded(outcome);
 }

@@ -43,6 +43,10 @@ class Main : public platform::Component, public platform::PointerDownHandler, pu
     double seconds = 0;     // scaled time from the load to the frame that saw the end
     float playerHp = 0;     // head hit points ratio 0..1 (1 when the level has no such fighter)
     float enemyHp = 0;
+    // What ended it: "headCut" (the loser's head was cut while it stood), "fall" (its head was
+    // lost after it had gone down: its hip lay below a third of its head-hold height, the legs
+    // cut away), "stalemate" (nobody died in the level's time limit), "forced" (ForceClear).
+    std::string ending;
   };
   using LevelEndedListener = std::function<void(const LevelOutcome&)>;
   using LevelIndexStoredListener = std::function<void(int levelIndex)>;

@@ -39,7 +39,11 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
       "  C                       clear the current level at once (only with --debug-keys)\n"
       "Losing the window's focus pauses the game.");
   app.add_flag("--headless", o.headless, "Run without a window (null renderer, simulated clock)");
-  app.add_flag("--autoplay", o.autoplay, "A bot drives the player's pointer");
+  auto* autoplay = app.add_option("--autoplay", o.autoplayBot,
+                                  "A bot drives the player's pointer: bot (skilled, the default) or newcomer")
+                       ->type_name("[BOT]")
+                       ->expected(0, 1)
+                       ->check(Quiet(CLI::IsMember({"bot", "newcomer"})));
   app.add_option("--levels", o.levels, "Stop after N levels have ended")->type_name("N")->check(kCount);
   auto* seed = app.add_option("--seed", o.seed, "Seed of the shared random generator")->type_name("S");
   app.add_option("--data-dir", o.dataDir, "Folder for preferences and records")->type_name("DIR")->check(kNamed);
@@ -54,7 +58,6 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
   auto* replay = app.add_option("--replay", o.replay, "Replay a recorded run, or a pointer script, from FILE")
                      ->type_name("FILE")
                      ->check(Quiet(CLI::ExistingFile));
-  auto* autoplay = app.get_option("--autoplay");
   app.add_flag("--debug-keys", o.debugKeys, "In the window, C clears the current level (a debugging aid)");
   app.add_flag("--smoke", o.smoke, "Run the engine's own smoke scene instead of the game (a check of the platform)");
   app.add_flag("--json", o.json, "One JSON object per ended level and a summary on stdout");
@@ -77,6 +80,8 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
     return result;
   }
   o.hasSeed = seed->count() > 0;
+  o.autoplay = autoplay->count() > 0;
+  if (o.autoplayBot.empty()) o.autoplayBot = "bot";  // the bare flag
   return result;
 }
 

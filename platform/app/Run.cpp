@@ -1,5 +1,6 @@
 #include "platform/app/Run.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -77,6 +78,15 @@ struct Session {
     if (boot == &BootSmokeScene) ReportSmokeScene(context, driver.CountingRenderer());
     int status = 0;
     if (!options.record.empty()) {
+      // A replay recorded anew by a driver that keeps no frame times of its own (headless) keeps
+      // the replayed ones, as far as it ran, so the new record replays alike.
+      if (record.frameTimes.empty() && !replay.frameTimes.empty()) {
+        const auto n = std::min(replay.frameTimes.size(), static_cast<size_t>(std::max<int64_t>(result.frames, 0)));
+        record.frameTimes.assign(replay.frameTimes.begin(), replay.frameTimes.begin() + static_cast<std::ptrdiff_t>(n));
+      }
+      if (record.keys.empty())
+        for (const RunRecord::Key& k : replay.keys)
+          if (k.frame <= result.frames) record.keys.push_back(k);
       std::string why;
       if (!SaveRunRecord(options.record, record, why)) {
         Log::Error(why);
@@ -127,12 +137,11 @@ int RunApplication(Options options, const Game& game, Driver& driver) {
   }
   // Decided on the options as given: a bot or a replay never writes the player's saved game.
   const bool keepPreferences = KeepsPreferencesOnDisk(options);
-  // Scripted pointer input is for the simulated clock: a window takes the mouse.
-  if (!options.headless && (options.autoplay || !options.replay.empty() || !options.record.empty())) {
-    Log::Warning("--autoplay, --record and --replay act in headless runs only; the window takes the mouse");
+  // The bot plays on the simulated clock; a window takes the mouse (--record and --replay work in
+  // both: a window records its frame times and keys as well).
+  if (!options.headless && options.autoplay) {
+    Log::Warning("--autoplay acts in headless runs only; the window takes the mouse");
     options.autoplay = false;
-    options.replay.clear();
-    options.record.clear();
   }
   // Output that cannot be written is said at once, not after the whole run has been played.
   for (const auto& [option, file] : {std::pair{"--record", &options.record}, std::pair{"--screenshot", &options.screenshot}}) {
@@ -171,6 +180,8 @@ int RunApplication(Options options, const Game& game, Driver& driver) {
     Log::Info("preferences: kept in memory for this run, the saved game is left alone (--data-dir DIR keeps them)");
   }
   s.pointers.Script().Set(std::move(s.replay.pointerEvents));
+  if (!o.replay.empty()) s.context.replay = &s.replay;
+  if (!o.record.empty()) s.context.record = &s.record;
 
   TimeControl::Reset();
   s.loop.AddEndOfFrameStep([] { AssetDatabase::Update(); });

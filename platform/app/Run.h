@@ -12,6 +12,7 @@ class Driver;
 class PlayerLoop;
 class Scene;
 class ScriptedPointerSource;
+struct RunRecord;
 
 // What a run produced, for the closing summary (text, or the --json summary object).
 struct RunReport {
@@ -32,6 +33,10 @@ struct RunContext {
   // Scripted pointer events played into the scene's event system each frame, on the same road as
   // the device's: a replay's events, and whatever a boot adds (the autoplay bot's strokes).
   ScriptedPointerSource& pointerScript;
+  // With --replay, the record being replayed (its frame times and keys drive the driver); with
+  // --record, the record being written (a driver adds its frame times and keys when it has them).
+  const RunRecord* replay = nullptr;
+  RunRecord* record = nullptr;
 };
 
 // Fills the scene before the first frame (the game: loads Scene.json). Returns false with a

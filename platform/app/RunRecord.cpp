@@ -9,7 +9,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/app/Application.h"
 #include "platform/core/Files.h"
+#include "platform/input/KeyEvents.h"
 
 namespace platform {
 namespace {
@@ -139,6 +141,36 @@ bool ReadEvents(const Json& doc, Reader& r, std::vector<ScriptedPointerEvent>& o
   return true;
 }
 
+// frameTimes and keys, both optional (a headless record has neither).
+bool ReadWindowed(const Json& doc, Reader& r, RunRecord& out) {
+  if (auto it = doc.find("frameTimes"); it != doc.end()) {
+    if (!it->is_array()) return r.Fail("/frameTimes", "expected an array");
+    out.frameTimes.reserve(it->size());
+    for (size_t i = 0; i < it->size(); ++i) {
+      const Json& t = (*it)[i];
+      const double seconds = t.is_number() ? t.get<double>() : -1;
+      if (!(seconds >= 0 && seconds <= 1))
+        return r.Fail("/frameTimes/" + std::to_string(i), "expected seconds 0..1");
+      out.frameTimes.push_back(seconds);
+    }
+  }
+  if (auto it = doc.find("keys"); it != doc.end()) {
+    if (!it->is_array()) return r.Fail("/keys", "expected an array");
+    for (size_t i = 0; i < it->size(); ++i) {
+      const Json& item = (*it)[i];
+      const std::string at = "/keys/" + std::to_string(i);
+      if (!item.is_object()) return r.Fail(at, "expected an object");
+      RunRecord::Key k;
+      if (!r.Integer(item, at, "frame", 1, std::numeric_limits<int64_t>::max(), k.frame) ||
+          !r.String(item, at, "key", k.key))
+        return false;
+      if (!out.keys.empty() && k.frame < out.keys.back().frame) return r.Fail(at + "/frame", "keys must be in frame order");
+      out.keys.push_back(std::move(k));
+    }
+  }
+  return true;
+}
+
 bool ReadHeader(const Json& doc, Reader& r, RunRecord& out) {
   std::string format;
   if (!r.String(doc, "", "format", format)) return false;
@@ -186,7 +218,7 @@ bool ReadHeader(const Json& doc, Reader& r, RunRecord& out) {
     if (!r.Int(*prefs, "/preferences", key, std::numeric_limits<int>::min(), kIntMax, v)) return false;
     out.preferences[key] = v;
   }
-  return true;
+  return ReadWindowed(doc, r, out);
 }
 
 }  // namespace
@@ -205,6 +237,18 @@ bool ParseRunRecord(std::string_view text, const std::string& file, RunRecord& o
   if (!ReadEvents(doc, r, record.pointerEvents)) return false;
   out = std::move(record);
   return true;
+}
+
+void ReportRecordedKeys(const RunRecord& record, size_t& next, int64_t frame) {
+  for (; next < record.keys.size() && record.keys[next].frame <= frame; ++next) {
+    const std::string& key = record.keys[next].key;
+    if (key == kFocusLostKey)
+      Application::ReportFocus(false);
+    else if (key == kFocusGainedKey)
+      Application::ReportFocus(true);
+    else
+      KeyEvents::Report(key);
+  }
 }
 
 bool LoadRunRecord(const std::string& path, RunRecord& out, std::string& error) {
@@ -234,10 +278,22 @@ std::string FormatRunRecord(const RunRecord& record) {
     OrderedJson prefs = OrderedJson::object();
     for (const auto& [key, value] : record.preferences) prefs[key] = value;
     header["preferences"] = prefs;
+    if (!record.frameTimes.empty()) header["frameTimes"] = record.frameTimes;
+    if (!record.keys.empty()) {
+      OrderedJson keys = OrderedJson::array();
+      for (const RunRecord::Key& k : record.keys) keys.push_back({{"frame", k.frame}, {"key", k.key}});
+      header["keys"] = keys;
+    }
   }
   // One member, and one pointer event, per line: readable and still diffable for long runs.
   std::string text = "{\n";
-  for (const auto& [key, value] : header.items()) text += " " + dump(key) + ": " + dump(value) + ",\n";
+  for (const auto& [key, value] : header.items()) {
+    text += ' ';
+    text += dump(key);
+    text += ": ";
+    text += dump(value);
+    text += ",\n";
+  }
   text += " \"pointerEvents\": [";
   for (size_t i = 0; i < record.pointerEvents.size(); ++i) {
     const ScriptedPointerEvent& e = record.pointerEvents[i];

@@ -15,7 +15,9 @@ namespace platform {
 // run depended on, so a headless replay repeats it exactly (docs/data-format.md):
 //   {"format": "bamboo-duel-record", "version": 1, "build": "...", "dataVersion": "...",
 //    "seed": 5, "levels": 2, "frames": 0, "screen": {...}, "preferences": {"levelIndex": 0},
+//    "frameTimes": [0.0167, ...], "keys": [{"frame": 90, "key": "Escape"}, ...],
 //    "pointerEvents": [{"t": 0.5, "id": 0, "phase": "down", "x": 10, "y": 20}, ...]}
+// (frameTimes and keys only in a windowed run's record).
 // A file with "pointerEvents" alone is a bare pointer script (hand-written strokes): it carries
 // input only and the run takes everything else from its command line.
 struct RunRecord {
@@ -38,7 +40,26 @@ struct RunRecord {
   // The integer preferences the run started from (the saved level index, ...), by key.
   std::map<std::string, int> preferences;
   std::vector<ScriptedPointerEvent> pointerEvents;  // in time order
+
+  // What a windowed run needs as well (a headless run's frames all last 1 / frame rate and it has
+  // no keys, so its record leaves both empty):
+  // the unscaled seconds handed to each frame, in order; a replay runs exactly these frames.
+  std::vector<double> frameTimes;
+  // The keys the game was told of (KeyEvents names, and "focus-lost" / "focus-gained"), each with
+  // the number of the frame it came before (1 = the first frame); in frame order.
+  struct Key {
+    int64_t frame = 0;
+    std::string key;
+  };
+  std::vector<Key> keys;
 };
+
+// The pseudo keys a record uses for the window's focus (Application::ReportFocus).
+inline constexpr std::string_view kFocusLostKey = "focus-lost";
+inline constexpr std::string_view kFocusGainedKey = "focus-gained";
+// Tells the game of every recorded key for frame `frame` (KeyEvents::Report, or the focus
+// listener for the focus keys), from `next` on; `next` moves past them.
+void ReportRecordedKeys(const RunRecord& record, size_t& next, int64_t frame);
 
 // Reads `text` (named `file` in errors) into `out`. False with `error` naming the file, the JSON
 // pointer of the field and the reason ("run.rec: /screen/width: expected an integer 1..65535");

@@ -8,6 +8,7 @@
 #include <typeindex>
 
 #include "Boot/AutoplayBot.h"
+#include "Boot/NewcomerBot.h"
 #include "Boot/RegisterFlow.h"
 #include "Boot/RunRecorder.h"
 #include "DuelPhysics.h"
@@ -112,7 +113,10 @@ bool BootGame(RunContext& ctx, std::string& error) {
 
   platform::SceneObject& run = ctx.scene.CreateObject("Run");
   run.AddComponent<boot::RunRecorder>(ctx, *main);
-  if (ctx.options.autoplay) run.AddComponent<boot::AutoplayBot>(ctx.pointerScript, *main, ctx.options.seed);
+  if (ctx.options.autoplay && ctx.options.autoplayBot == "newcomer")
+    run.AddComponent<boot::NewcomerBot>(ctx.pointerScript, *main, ctx.options.seed);
+  else if (ctx.options.autoplay)
+    run.AddComponent<boot::AutoplayBot>(ctx.pointerScript, *main, ctx.options.seed);
   platform::Ref<Main> game = main;
   platform::Ref<PauseMenu> pause = ctx.scene.FindObjectOfType<PauseMenu>();
   const bool debugKeys = ctx.options.debugKeys;

@@ -40,6 +40,7 @@ void RunRecorder::OnLevelEnded(const Main::LevelOutcome& o) {
     j["seconds"] = o.seconds;
     j["playerHp"] = o.playerHp;
     j["enemyHp"] = o.enemyHp;
+    j["ending"] = o.ending;
     if (const Level* level = main_ ? main_->CurrentLevel() : nullptr)
       j["stateHash"] = platform::Fnv1a::ToHex(StateHash(level->object()));
     line = j.dump();

@@ -7,11 +7,13 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string_view>
 #include <vector>
 
 #include "platform/app/Application.h"
 #include "platform/app/Options.h"
 #include "platform/app/PlayerLoop.h"
+#include "platform/app/RunRecord.h"
 #include "platform/app/WindowFit.h"
 #include "platform/assets/AssetDatabase.h"
 #include "platform/audio/AudioDevice.h"
@@ -22,6 +24,7 @@
 #include "platform/input/KeyEvents.h"
 #include "platform/input/PointerEventData.h"
 #include "platform/input/PointerTracker.h"
+#include "platform/input/ScriptedPointerSource.h"
 #include "platform/render/gl/GlRenderBackend.h"
 #include "platform/scene/Scene.h"
 
@@ -64,6 +67,16 @@ struct WindowedDriver::Impl {
   std::unique_ptr<GlRenderBackend> renderer;
   std::unique_ptr<AudioDevice> audio;
   PointerTracker* tracker = nullptr;
+  // --record: the device's pointer events go into the run's script (which stamps them into the
+  // record as it plays them), the keys and frame times into the record. --replay: the record's
+  // keys and frame times drive the run and the device's pointer and keys are ignored.
+  ScriptedPointerSource* script = nullptr;
+  RunRecord* record = nullptr;
+  const RunRecord* replay = nullptr;
+  size_t nextKey = 0;
+  int64_t nextFrame = 1;  // the number of the frame the events being handled come before
+  bool mouseDown = false;
+  Vector2 mouseAt{};
   bool quit = false;
   bool paused = false;
   bool mouseInside = false;
@@ -109,6 +122,43 @@ struct WindowedDriver::Impl {
     return narrow == kMousePointerId ? INT32_MAX : narrow;
   }
 
+  void Pointer(PointerPhase phase, int32_t id, Vector2 p, bool entering = false) {
+    if (id == kMousePointerId) {
+      mouseAt = p;
+      if (phase == PointerPhase::Down) mouseDown = true;
+      if (phase == PointerPhase::Up) mouseDown = false;
+    }
+    if (replay) return;
+    if (record) {
+      // Due now: the script plays it in the coming frame and stamps it with that frame's time.
+      script->Add({Time::unscaledTime(), id, phase, p});
+      return;
+    }
+    switch (phase) {
+      case PointerPhase::Down: tracker->Down(id, p); break;
+      case PointerPhase::Move: entering ? tracker->Enter(id, p) : tracker->Move(id, p); break;
+      case PointerPhase::Up: tracker->Up(id, p); break;
+      case PointerPhase::Leave: tracker->Leave(id); break;
+    }
+  }
+  void FocusLost() {
+    if (!replay && record && mouseDown) Pointer(PointerPhase::Up, kMousePointerId, mouseAt);
+    mouseDown = false;
+    if (!replay && !record) tracker->ReleaseAll();
+    Key(kFocusLostKey);
+  }
+  // A key (or a focus change) for the game; a replay takes its keys from the record instead.
+  void Key(std::string_view name) {
+    if (replay) return;
+    if (record) record->keys.push_back({nextFrame, std::string(name)});
+    if (name == kFocusLostKey)
+      Application::ReportFocus(false);
+    else if (name == kFocusGainedKey)
+      Application::ReportFocus(true);
+    else
+      KeyEvents::Report(name);
+  }
+
   void ToggleFullscreen() {
     const bool on = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
     SDL_SetWindowFullscreen(window, on ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
@@ -131,19 +181,16 @@ struct WindowedDriver::Impl {
             int x = 0, y = 0;
             SDL_GetMouseState(&x, &y);
             mouseInside = true;
-            tracker->Enter(kMousePointerId, MousePosition(x, y));
+            Pointer(PointerPhase::Move, kMousePointerId, MousePosition(x, y), /*entering=*/true);
             break;
           }
           case SDL_WINDOWEVENT_LEAVE:
             mouseInside = false;
-            tracker->Leave(kMousePointerId);
+            Pointer(PointerPhase::Leave, kMousePointerId, mouseAt);
             break;
           // A press whose release we will never see must not stay held; the game pauses.
-          case SDL_WINDOWEVENT_FOCUS_LOST:
-            tracker->ReleaseAll();
-            Application::ReportFocus(false);
-            break;
-          case SDL_WINDOWEVENT_FOCUS_GAINED: Application::ReportFocus(true); break;
+          case SDL_WINDOWEVENT_FOCUS_LOST: FocusLost(); break;
+          case SDL_WINDOWEVENT_FOCUS_GAINED: Key(kFocusGainedKey); break;
           default: break;
         }
         break;
@@ -155,30 +202,30 @@ struct WindowedDriver::Impl {
         else if (e.key.keysym.sym == SDLK_q && (e.key.keysym.mod & (KMOD_CTRL | KMOD_GUI)) != 0)
           Application::Quit();  // the run ends after this frame, the way closing the window does
         else
-          KeyEvents::Report(SDL_GetKeyName(e.key.keysym.sym));
+          Key(SDL_GetKeyName(e.key.keysym.sym));
         break;
       case SDL_MOUSEMOTION:
         if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-        tracker->Move(kMousePointerId, MousePosition(e.motion.x, e.motion.y));
+        Pointer(PointerPhase::Move, kMousePointerId, MousePosition(e.motion.x, e.motion.y));
         break;
       case SDL_MOUSEBUTTONDOWN:
         if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-        tracker->Down(kMousePointerId, MousePosition(e.button.x, e.button.y));
+        Pointer(PointerPhase::Down, kMousePointerId, MousePosition(e.button.x, e.button.y));
         break;
       case SDL_MOUSEBUTTONUP:
         if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-        tracker->Up(kMousePointerId, MousePosition(e.button.x, e.button.y));
-        if (!mouseInside) tracker->Leave(kMousePointerId);
+        Pointer(PointerPhase::Up, kMousePointerId, MousePosition(e.button.x, e.button.y));
+        if (!mouseInside) Pointer(PointerPhase::Leave, kMousePointerId, mouseAt);
         break;
       case SDL_FINGERDOWN:
-        tracker->Down(FingerId(e.tfinger.fingerId), FingerPosition(e.tfinger.x, e.tfinger.y));
+        Pointer(PointerPhase::Down, FingerId(e.tfinger.fingerId), FingerPosition(e.tfinger.x, e.tfinger.y));
         break;
       case SDL_FINGERMOTION:
-        tracker->Move(FingerId(e.tfinger.fingerId), FingerPosition(e.tfinger.x, e.tfinger.y));
+        Pointer(PointerPhase::Move, FingerId(e.tfinger.fingerId), FingerPosition(e.tfinger.x, e.tfinger.y));
         break;
       case SDL_FINGERUP:
-        tracker->Up(FingerId(e.tfinger.fingerId), FingerPosition(e.tfinger.x, e.tfinger.y));
-        tracker->Leave(FingerId(e.tfinger.fingerId));
+        Pointer(PointerPhase::Up, FingerId(e.tfinger.fingerId), FingerPosition(e.tfinger.x, e.tfinger.y));
+        Pointer(PointerPhase::Leave, FingerId(e.tfinger.fingerId), FingerPosition(e.tfinger.x, e.tfinger.y));
         break;
       default: break;
     }
@@ -200,6 +247,9 @@ bool WindowedDriver::Open(RunContext& context, PointerTracker& pointers, std::st
     return false;
   }
   Clock::UseReal();
+  impl_->script = &context.pointerScript;
+  impl_->record = context.record;
+  impl_->replay = context.replay;
   // The real output, or with none (no sound card) a warning and silence.
   impl_->audio = AudioDevice::OpenOutput();
   if (impl_->audio) context.loop.AddOutputStep(impl_->audio->OutputStep());
@@ -239,10 +289,12 @@ bool WindowedDriver::OpenWindow(PlayerLoop& loop, const std::filesystem::path& a
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  // The whole window, title bar included, fits the screen it opens on.
+  // The whole window, title bar included, fits the screen it opens on (offscreen there is no
+  // screen: pictures keep the asked-for size).
   WindowSize size{settings.width, settings.height};
   SDL_Rect usable{};
-  if (SDL_GetDisplayUsableBounds(0, &usable) == 0) size = FitWindow(size, {usable.w, usable.h});
+  const bool offscreen = std::string_view(SDL_GetCurrentVideoDriver()) == "offscreen";
+  if (!offscreen && SDL_GetDisplayUsableBounds(0, &usable) == 0) size = FitWindow(size, {usable.w, usable.h});
   w.window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
                               size.height, flags);
   if (!w.window) {
@@ -275,7 +327,7 @@ bool WindowedDriver::OpenWindow(PlayerLoop& loop, const std::filesystem::path& a
     SDL_Window* focus = SDL_GetMouseFocus();
     SDL_GetMouseState(&x, &y);
     w.mouseInside = focus == w.window;
-    if (w.mouseInside) w.tracker->Enter(kMousePointerId, w.MousePosition(x, y));
+    if (w.mouseInside) w.Pointer(PointerPhase::Move, kMousePointerId, w.MousePosition(x, y), /*entering=*/true);
   }
   loop.AddOutputStep([this, &loop] { impl_->renderer->Render(loop.scene()); });
   return true;
@@ -295,7 +347,11 @@ bool WindowedDriver::RunFrames(int64_t maxFrames, const std::filesystem::path& s
   bool ok = true;
   double last = now();
   int64_t ran = 0;
+  // A replay of a windowed record runs its frames as they were, and ends after the last one.
+  const std::vector<double>* replayTimes = w.replay && !w.replay->frameTimes.empty() ? &w.replay->frameTimes : nullptr;
   while (!w.quit && !Application::QuitRequested() && (maxFrames <= 0 || ran < maxFrames)) {
+    if (replayTimes && frames_ >= static_cast<int64_t>(replayTimes->size())) break;
+    w.nextFrame = frames_ + 1;
     SDL_Event e;
     while (SDL_PollEvent(&e)) w.Handle(e);
     if (w.quit) break;
@@ -306,8 +362,12 @@ bool WindowedDriver::RunFrames(int64_t maxFrames, const std::filesystem::path& s
       continue;
     }
     const double frameStart = now();
-    const double dt = std::clamp(frameStart - last, 0.0, kMaxFrameSeconds);
+    const double period = 1.0 / static_cast<double>(std::max(1, Screen::targetFrameRate()));
+    double dt = std::clamp(frameStart - last, 0.0, kMaxFrameSeconds);
+    if (w.replay) dt = replayTimes ? (*replayTimes)[static_cast<size_t>(frames_)] : period;
     last = frameStart;
+    if (w.replay) ReportRecordedKeys(*w.replay, w.nextKey, frames_ + 1);
+    if (w.record) w.record->frameTimes.push_back(dt);
     loop_->Frame(dt);
     ++ran;
     ++frames_;
@@ -320,9 +380,9 @@ bool WindowedDriver::RunFrames(int64_t maxFrames, const std::filesystem::path& s
       if (ok) Log::Info("screenshot of frame " + std::to_string(ran) + " written to " + screenshot.string());
     }
     SDL_GL_SwapWindow(w.window);
-    // Frame limiter: sleep most of what is left of the frame, then yield to the deadline.
-    const double period = 1.0 / static_cast<double>(std::max(1, Screen::targetFrameRate()));
-    const double deadline = frameStart + period;
+    // Frame limiter: sleep most of what is left of the frame, then yield to the deadline (a replay
+    // shows each frame for as long as it lasted).
+    const double deadline = frameStart + (w.replay ? dt : period);
     for (double left = deadline - now(); left > 0; left = deadline - now()) {
       if (left > 0.002)
         SDL_Delay(static_cast<Uint32>((left - 0.001) * 1000.0));

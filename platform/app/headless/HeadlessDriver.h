@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "platform/app/Driver.h"
 #include "platform/render/null/NullRenderBackend.h"
@@ -40,7 +41,14 @@ class HeadlessDriver : public Driver {
   int64_t FramesRun() const { return frames_; }
   // Simulated seconds so far: the sum of the frame times handed to the loop, kept exact per run of
   // equal frame times (120 frames at 60 fps are exactly 2 s, not 1.9999999999999996).
-  double SimulatedSeconds() const { return spanStart_ + static_cast<double>(spanFrames_) / spanRate_; }
+  double SimulatedSeconds() const {
+    return replayed_ > 0 || replayTimes_ ? replayed_ : spanStart_ + static_cast<double>(spanFrames_) / spanRate_;
+  }
+
+  // Replays `record`: its frame times instead of 1 / frame rate (when it has them; the run then ends
+  // after its last one) and its keys before the frames they came before. Open does this with a
+  // run's replay.
+  void Replay(const RunRecord* record);
 
  private:
   PlayerLoop* loop_ = nullptr;
@@ -50,6 +58,10 @@ class HeadlessDriver : public Driver {
   double spanStart_ = 0;
   int64_t spanFrames_ = 0;
   double spanRate_ = 60;
+  const RunRecord* replay_ = nullptr;
+  const std::vector<double>* replayTimes_ = nullptr;  // null: 1 / frame rate
+  double replayed_ = 0;                                // the sum of the replayed frame times
+  size_t nextKey_ = 0;
   NullRenderBackend renderer_;
   std::unique_ptr<AudioDevice> audio_;
 };

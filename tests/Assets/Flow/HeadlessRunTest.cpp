@@ -119,6 +119,20 @@ TEST_F(HeadlessRun, TheSameSeedRepeatsExactly) {
   EXPECT_EQ(a.summary["frames"], b.summary["frames"]);
 }
 
+// The state one short seeded run ends its first level in (the level line's stateHash), pinned so an
+// accidental change of behaviour anywhere in the game is caught. Change it only with a deliberate
+// change of physics or data (the physics settings or engine, the fighters, the levels, the bot).
+constexpr const char* kGoldenStateHash = "273ad0e17f1ed5df";
+
+TEST_F(HeadlessRun, AShortSeededRunEndsInThePinnedState) {
+  const GameRun run = Play("--autoplay --levels 1 --seed 1");
+  ASSERT_EQ(run.exitCode, 0);
+  ASSERT_EQ(run.levels.size(), 1u);
+  EXPECT_EQ(run.levels[0]["stateHash"].get<std::string>(), kGoldenStateHash)
+      << "the seeded run ended elsewhere: " << run.levels[0].dump()
+      << "\nUpdate kGoldenStateHash only if physics or data changed on purpose; otherwise behaviour changed by accident.";
+}
+
 // Everything below a folder, each file with its bytes: what a run may not change.
 std::vector<std::pair<std::string, std::string>> Contents(const fs::path& dir) {
   std::vector<std::pair<std::string, std::string>> files;
@@ -227,6 +241,36 @@ TEST_F(HeadlessRun, AClearThatCannotBeSavedIsNotPrintedAndFailsTheRun) {
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_NE(text.find("preferences not saved: "), std::string::npos) << text;
   EXPECT_NE(text.find("a level was cleared but its new index 1 could not be saved"), std::string::npos) << text;
+}
+
+// A windowed run's record carries its frame times and keys: a headless replay runs exactly those
+// frames and tells the game of those keys at the same frames (here: a pause that holds the level).
+TEST_F(HeadlessRun, AWindowedRecordReplaysItsOwnFramesAndKeys) {
+  const fs::path rec = dataDir / "window.rec";
+  ASSERT_EQ(Play("--record '" + rec.string() + "' --frames 2 --seed 3").exitCode, 0);
+  std::ifstream in(rec);
+  Json doc = Json::parse(in);
+  doc["frames"] = 0;
+  doc["frameTimes"] = std::vector<double>(3000, 1.0 / 30);  // 100 s at 30 frames a second
+  const auto replay = [&](const Json& keys) {
+    Json d = doc;
+    d["keys"] = keys;
+    std::ofstream(rec, std::ios::trunc) << d.dump();
+    return Play("--replay '" + rec.string() + "'");
+  };
+  const GameRun free = replay(Json::array());
+  ASSERT_EQ(free.exitCode, 0);
+  EXPECT_EQ(free.summary["frames"].get<int>(), 3000);
+  EXPECT_NEAR(free.summary["simulatedSeconds"].get<double>(), 100.0, 1e-9);
+  EXPECT_GE(free.levels.size(), 1u);  // an idle player loses within 90 s
+  const GameRun paused = replay(Json::array({{{"frame", 10}, {"key", "Escape"}}}));
+  ASSERT_EQ(paused.exitCode, 0);
+  EXPECT_EQ(paused.summary["frames"].get<int>(), 3000);
+  EXPECT_TRUE(paused.levels.empty());  // paused from frame 10 on: nothing moved
+  const GameRun resumed = replay(Json::array({{{"frame", 10}, {"key", "Escape"}}, {{"frame", 40}, {"key", "P"}}}));
+  ASSERT_EQ(resumed.exitCode, 0);
+  ASSERT_GE(resumed.levels.size(), 1u);
+  EXPECT_NEAR(resumed.levels[0]["seconds"].get<double>(), free.levels[0]["seconds"].get<double>(), 1e-6);
 }
 
 TEST_F(HeadlessRun, UnloadableDataEndsWithStatusTwo) {

@@ -1,3 +1,5 @@
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -169,6 +171,43 @@ TEST(MainFlow, BothDyingInOneTickCountsAsCleared) {
   ASSERT_EQ(w.outcomes.size(), 1u);
   EXPECT_TRUE(w.outcomes[0].cleared);
   EXPECT_EQ(w.Count("end"), 1);
+}
+
+TEST(MainFlow, TheOutcomeNamesWhatEndedTheLevel) {
+  auto kill = [](Ragdoll& body, int segment) { Must(body.SegmentAt(segment)).TakeDamage({}, {1000, 0, 0}, {1, 0, 0}); };
+  struct Case {
+    const char* name;
+    std::function<void(FlowWorld&)> end;
+    bool cleared;
+    const char* ending;
+  };
+  const Case cases[] = {
+      {"enemy's head cut", [](FlowWorld& w) { FlowWorld::KillHead(w.EnemyBody()); }, true, "headCut"},
+      {"player's head cut", [](FlowWorld& w) { FlowWorld::KillHead(w.PlayerBody()); }, false, "headCut"},
+      {"enemy down, then its head",
+       [&](FlowWorld& w) {
+         kill(w.EnemyBody(), 1);  // the spine lets go of the hip: hip and legs drop to the ground
+         ASSERT_TRUE(w.RunUntil([&] { return Must(w.EnemyBody().SegmentAt(0)).transform().Position().y < 0.3f; }, 300));
+         FlowWorld::KillHead(w.EnemyBody());
+       },
+       true, "fall"},
+      {"nobody dies in time",
+       [](FlowWorld& w) {
+         w.L().stalemateSeconds = 0.5f;
+         ASSERT_TRUE(w.RunUntil([&] { return w.L().End(); }, 100));
+       },
+       false, "stalemate"},
+      {"forced clear", [](FlowWorld& w) { w.L().ForceClear(); }, true, "forced"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FlowWorld w(kThree);
+    w.Frame();
+    c.end(w);
+    ASSERT_TRUE(w.RunUntil([&] { return !w.outcomes.empty(); }, 10));
+    EXPECT_EQ(w.outcomes[0].cleared, c.cleared);
+    EXPECT_EQ(w.outcomes[0].ending, c.ending);
+  }
 }
 
 TEST(MainFlow, AnEnemyDeathLaterInTheSameFrameStillClears) {

@@ -1,7 +1,7 @@
 // Pictures of the game for docs/: the real scene in an SDL window (offscreen driver when there is
 // no display) with the GL renderer, the autoplay bot's strokes fed to the window's pointer
 // tracker through the run's pointer step. Usage: flow_screenshot_tour OUTPUT_DIR. Writes game-start.png, game-battle.png,
-// game-hit.png, game-hurt.png and game-level-complete.png.
+// game-hit.png, game-hurt.png, game-level-complete.png and game-pause.png.
 #include <unistd.h>
 
 #include <cstdio>
@@ -11,6 +11,7 @@
 
 #include "Boot/AutoplayBot.h"
 #include "Main.h"
+#include "PauseMenu.h"
 #include "platform/app/Options.h"
 #include "platform/app/PlayerLoop.h"
 #include "platform/app/PointerInput.h"
@@ -82,6 +83,12 @@ int main(int argc, char** argv) {
   if (Level* level = main->CurrentLevel()) level->ForceClear();
   shot("game-level-complete.png", 12);
   std::fprintf(stderr, "overlay images drawn: %d\n", driver.Renderer().LastFrame().images);
+  // The pause card over the next level's duel (what Esc or P shows).
+  for (int i = 0; i < 600 && !(main->CurrentLevel() && !main->CurrentLevel()->End()); i += 4) driver.RunFrames(4, {}, error);
+  driver.RunFrames(90, {}, error);
+  if (PauseMenu* pause = scene.FindObjectOfType<PauseMenu>()) pause->Pause();
+  shot("game-pause.png", 2);
+  if (PauseMenu* pause = scene.FindObjectOfType<PauseMenu>()) pause->Resume();
   std::error_code ec;
   fs::remove_all(data, ec);
   return 0;

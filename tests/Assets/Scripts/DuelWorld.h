@@ -1,41 +1,42 @@
 #pragma once
-// Two fighters spawned and ticked the way a level does it, in a real Bullet world: each fighter
-// template under its marker (Player / Enemy) at the marker's pose, a katana template under the
-// level, ManualStart on both controllers; per physics tick the player, then the enemy, then one
-// Simulate; per frame the player's saturation, then the routines. Shared by tests and benchmarks.
+// A level's duel in a real Bullet world, spawned by the game's own Level::Spawn from a shipped
+// level and the shipped level table (fighter and katana templates, skin materials, each fighter's
+// colours and the enemy's timings as the level gives them), ticked the way the level does it:
+// per physics tick the level's fixed update (the player, then the enemy), then one Simulate; per
+// frame the level's update, the saturation, then the routines. Shared by tests and benchmarks.
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "Boot/RegisterFlow.h"
 #include "DuelPhysics.h"
 #include "Enemy.h"
-#include "HyperCasual/Scripts/SoundComponents.h"
 #include "Katana.h"
+#include "Level.h"
+#include "LevelTable.h"
 #include "Player.h"
 #include "Ragdoll.h"
-#include "RegisterFighters.h"
 #include "VolumeManager.h"
+#include "platform/app/Run.h"
 #include "platform/assets/AssetDatabase.h"
 #include "platform/assets/Instantiate.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
-#include "platform/physics/BoxCollider.h"
-#include "platform/physics/PhysicsComponents.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/ColorAdjustments.h"
 #include "platform/render/PostProcessVolume.h"
-#include "platform/render/RegisterRender.h"
 #include "platform/scene/Scene.h"
 
 struct DuelOptions {
-  float spacing = 1.25f;      // m between the two fighters' roots along z
+  std::string level = "Levels/Level0";  // the shipped level whose duel it is
+  std::optional<float> spacing;         // m between the fighters' markers along z; none: the level's
   platform::PhysicsSettings physics = DuelPhysicsSettings();  // what the game uses for a duel
   uint32_t seed = 1;
   bool withEnemy = true;
   bool enemyStaysIdle = false;  // no synthetic input either: the enemy's idle never ends
-  std::string fighter = "Prefabs/Fighter";
-  std::string katana = "Prefabs/Katana";
 };
 
 class DuelWorld {
@@ -44,62 +45,44 @@ class DuelWorld {
 
   static void RegisterAll() {
     static const bool registered = [] {
-      platform::RegisterPhysicsComponents();
-      platform::RegisterRenderComponents();
-      platform::RegisterRenderAssets();
-      RegisterSoundComponents();
-      RegisterFighterComponents();
+      platform::RegisterPlatformServices();
+      RegisterGameComponents();
       platform::AssetDatabase::SetRoot(BAMBOO_ASSET_ROOT);
       return true;
     }();
     (void)registered;
   }
 
-  explicit DuelWorld(const DuelOptions& o = {}) : options(o) {
-    RegisterAll();
-    platform::TimeControl::Reset();
-    platform::Time::SetFixedDeltaTime(kStep);
-    platform::Random::InitState(o.seed);
-
+  explicit DuelWorld(const DuelOptions& o = {}) : options(o), level(Prepare(o, scene)) {
     world.Settings() = o.physics;
-
-    platform::SceneObject& ground = scene.CreateObject("Ground", &level.transform());
-    ground.transform().SetPosition({0, -0.5f, 0});
-    auto& box = ground.AddComponent<platform::BoxCollider>();
-    box.size = {30, 1, 30};
-    box.friction = 1.0f;
-
     volumes.AddComponent<platform::PostProcessVolume>().Profile().Add<platform::ColorAdjustments>();
     volumeManager = &volumes.AddComponent<VolumeManager>();
 
-    auto fighter = platform::AssetDatabase::Load<platform::Template>(o.fighter);
-    auto katana = platform::AssetDatabase::Load<platform::Template>(o.katana);
-    if (!fighter || !katana) return;
-
-    playerMarker.AddComponent<VolumeController>();
-    player = &playerMarker.AddComponent<Player>();
-    playerRagdoll = platform::InstantiateAs<Ragdoll>(*fighter, playerMarker.transform().Position(),
-                                                     playerMarker.transform().Rotation(), playerMarker.transform());
-    playerKatana = platform::InstantiateAs<Katana>(*katana, level.transform());
-    setting.skinMaterial = platform::AssetDatabase::Load<platform::Material>("Materials/PlayerSkin");
-    setting.deadMaterial = platform::AssetDatabase::Load<platform::Material>("Materials/PlayerDead");
-    enemySetting.skinMaterial = platform::AssetDatabase::Load<platform::Material>("Materials/EnemySkin");
-    enemySetting.deadMaterial = platform::AssetDatabase::Load<platform::Material>("Materials/EnemyDead");
-    if (!playerRagdoll || !playerKatana) return;
-    player->skinColor = {0.95f, 0.85f, 0.7f, 1};
-    player->ManualStart(playerRagdoll, setting, playerKatana);
-
-    if (o.withEnemy) {
-      enemyMarker.transform().SetPositionAndRotation({0, 0, o.spacing}, platform::Quaternion::AngleAxis(180, {0, 1, 0}));
-      enemy = &enemyMarker.AddComponent<Enemy>();
-      enemyRagdoll = platform::InstantiateAs<Ragdoll>(*fighter, enemyMarker.transform().Position(),
-                                                      enemyMarker.transform().Rotation(), enemyMarker.transform());
-      enemyKatana = platform::InstantiateAs<Katana>(*katana, level.transform());
-      if (!enemyRagdoll || !enemyKatana) return;
-      enemy->skinColor = {0.8f, 0.35f, 0.3f, 1};
-      if (o.enemyStaysIdle) enemy->idleDuration = 1e9f;
-      enemy->ManualStart(enemyRagdoll, enemySetting, enemyKatana, player);
+    table = platform::AssetDatabase::Load<LevelTable>("LevelTable");
+    levelRoot = level.GetComponent<Level>();
+    if (!table || !levelRoot) return;
+    Enemy* marker = level.GetComponentInChildren<Enemy>();
+    if (marker) {
+      if (!o.withEnemy) marker->object().SetActive(false);
+      if (o.spacing) {
+        const platform::Vector3 at = marker->transform().LocalPosition();
+        marker->transform().SetLocalPosition({at.x, at.y, *o.spacing});
+      }
+      if (o.enemyStaysIdle) marker->idleDuration = 1e9f;
     }
+    levelRoot->Spawn(*table);
+    setting = table->PlayerRagdollSetting();
+    enemySetting = table->EnemyRagdollSetting();
+    player = levelRoot->GetPlayer();
+    enemy = levelRoot->GetEnemy();
+    if (!player || (o.withEnemy && !enemy)) return;
+    playerRagdoll = player->Ragdoll();
+    if (enemy) enemyRagdoll = enemy->GetComponentInChildren<Ragdoll>();
+    // Each katana is spawned under the level, the player's first.
+    const std::vector<Katana*> katanas = level.GetComponentsInChildren<Katana>();
+    if (!playerRagdoll || (enemy && !enemyRagdoll) || katanas.size() != (enemy ? 2u : 1u)) return;
+    playerKatana = katanas[0];
+    if (enemy) enemyKatana = katanas[1];
     volumeManager->ManualStart();
     ready = true;
   }
@@ -112,7 +95,7 @@ class DuelWorld {
     world.Simulate(kStep);
     NoteDamage();
     scene.FrameTick();
-    player->ManualUpdate(kStep);
+    levelRoot->ManualUpdate(kStep);
     volumeManager->ManualUpdate(kStep);
     scene.ResumeRoutines();
     scene.LateFrame();
@@ -120,11 +103,8 @@ class DuelWorld {
     ++ticks;
   }
 
-  // The fighters' share of a physics tick (what a level does before the world steps).
-  void ControlOnly(bool pointerDown, platform::Vector2 pointer) {
-    player->ManualFixedUpdate(kStep, pointerDown, pointer);
-    if (enemy) enemy->ManualFixedUpdate(kStep);
-  }
+  // The fighters' share of a physics tick: the level's fixed update, before the world steps.
+  void ControlOnly(bool pointerDown, platform::Vector2 pointer) { levelRoot->ManualFixedUpdate(kStep, pointerDown, pointer); }
 
   // Hits seen this tick by comparing every segment's hit points with the last tick's.
   void NoteDamage() {
@@ -177,9 +157,9 @@ class DuelWorld {
   platform::Scene scene;
   platform::PhysicsWorld& world = platform::PhysicsWorld::Of(scene);
   platform::SceneObject& volumes = scene.CreateObject("Volume");
-  platform::SceneObject& level = scene.CreateObject("Level");
-  platform::SceneObject& playerMarker = scene.CreateObject("Player", &level.transform());
-  platform::SceneObject& enemyMarker = scene.CreateObject("Enemy", &level.transform());
+  platform::SceneObject& level;  // the level's instance (an empty object when it cannot be loaded)
+  std::shared_ptr<LevelTable> table;
+  Level* levelRoot = nullptr;
   VolumeManager* volumeManager = nullptr;
   Ragdoll::Setting setting, enemySetting;
   Player* player = nullptr;
@@ -190,4 +170,16 @@ class DuelWorld {
   Katana* enemyKatana = nullptr;
   bool ready = false;
   long ticks = 0;
+
+ private:
+  // The game's state before a level starts, then the level's instance.
+  static platform::SceneObject& Prepare(const DuelOptions& o, platform::Scene& scene) {
+    RegisterAll();
+    platform::TimeControl::Reset();
+    platform::Time::SetFixedDeltaTime(kStep);
+    platform::Random::InitState(o.seed);
+    auto levelTemplate = platform::AssetDatabase::Load<platform::Template>(o.level);
+    platform::SceneObject* instance = levelTemplate ? platform::Instantiate(scene, *levelTemplate) : nullptr;
+    return instance ? *instance : scene.CreateObject("Level");
+  }
 };

@@ -1,4 +1,5 @@
-// The enemy's timing at a 0.02 s step and its side rules, on a real fighter.
+// The enemy's timing at a 0.02 s step and its side rules, on a real fighter with the timings the
+// shipped level gives it.
 #include <gtest/gtest.h>
 
 #include "DuelWorld.h"
@@ -19,6 +20,13 @@ struct EnemyRig {
     }
     return n;
   }
+  // Ticks an action of `seconds` counts, its timer adding the step in floats as the enemy does
+  // (so 50 × 0.02 falls just short of 1 and takes a 51st), before the tick that signals its end.
+  static int CountingTicks(float seconds) {
+    int n = 0;
+    for (float timer = 0; timer < seconds; timer += DuelWorld::kStep) ++n;
+    return n;
+  }
   void Pick() {
     platform::TimeControl::BeginFrame(DuelWorld::kStep);  // the routine tests its wait once per frame
     duel.scene.ResumeRoutines();
@@ -33,7 +41,8 @@ TEST(Enemy, IdleThenAttacksOrDefencesWithTheirTickCounts) {
     EnemyRig rig(seed);
     ASSERT_TRUE(rig.duel.ready);
     EXPECT_EQ(rig.enemy().CurrentState(), Enemy::State::Idle);
-    EXPECT_EQ(rig.TicksOfAction(), 52);  // 51 counting (50 × 0.02 is just under 1), 1 signalling
+    const Enemy& e = rig.enemy();
+    EXPECT_EQ(rig.TicksOfAction(), EnemyRig::CountingTicks(e.idleDuration) + 1);
     for (int action = 0; action < 6; ++action) {
       rig.Pick();
       ASSERT_FALSE(rig.enemy().IsWaiting());
@@ -41,10 +50,10 @@ TEST(Enemy, IdleThenAttacksOrDefencesWithTheirTickCounts) {
       ASSERT_NE(state, Enemy::State::Idle);  // never again
       const int ticks = rig.TicksOfAction();
       if (state == Enemy::State::Attack) {
-        EXPECT_EQ(ticks, 51);  // 25 raising, 25 cutting, 1 signalling
+        EXPECT_EQ(ticks, EnemyRig::CountingTicks(e.swingUpDuration) + EnemyRig::CountingTicks(e.swingDownDuration) + 1);
         ++attacks;
       } else {
-        EXPECT_EQ(ticks, 52);
+        EXPECT_EQ(ticks, EnemyRig::CountingTicks(e.defendDuration) + 1);
         ++defences;
       }
     }
@@ -66,8 +75,9 @@ TEST(Enemy, CutGoesToTheOtherSideOfTheGrip) {
       rig.TicksOfAction();
       rig.Pick();
       if (rig.enemy().CurrentState() != Enemy::State::Attack) continue;
-      // Raise for 25 ticks, then place the grip and take the first cutting tick.
-      for (int t = 0; t < 25; ++t) rig.enemy().ManualFixedUpdate(DuelWorld::kStep);
+      // Raise, then place the grip and take the first cutting tick.
+      for (int t = 0; t < EnemyRig::CountingTicks(rig.enemy().swingUpDuration); ++t)
+        rig.enemy().ManualFixedUpdate(DuelWorld::kStep);
       platform::Transform& grip = *rig.duel.enemyRagdoll->IKTarget();
       platform::Vector3 p = grip.LocalPosition();
       p.x = c.gripLocalX;
@@ -75,8 +85,10 @@ TEST(Enemy, CutGoesToTheOtherSideOfTheGrip) {
       const float before = rig.duel.enemyRagdoll->SwingRightVelocity();
       rig.enemy().ManualFixedUpdate(DuelWorld::kStep);
       const float after = rig.duel.enemyRagdoll->SwingRightVelocity();
-      // The jump of the synthetic pointer is ±1.2 × 0.02 in x: 16 × 0.024 before the decay.
-      EXPECT_NEAR(after, (before + c.rightKick * 16 * 1.2f * 0.02f) * std::exp(-15.0f * DuelWorld::kStep), 1e-4f)
+      // The jump of the synthetic pointer is ±1.2 × swingDownSpeed × 0.02 in x: 16 times that
+      // before the decay.
+      const float kick = 16 * 1.2f * rig.enemy().swingDownSpeed * 0.02f;
+      EXPECT_NEAR(after, (before + c.rightKick * kick) * std::exp(-15.0f * DuelWorld::kStep), 1e-4f)
           << c.gripLocalX;
       checked = true;
     }

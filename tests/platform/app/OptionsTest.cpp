@@ -56,6 +56,27 @@ TEST(Options, EveryOptionParses) {
   EXPECT_EQ(rerecord.options.record, "out.rec");
 }
 
+TEST(Options, AutoplayNamesItsBotAndDefaultsToTheSkilledOne) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* bot;
+  };
+  const Case cases[] = {
+      {{"--autoplay"}, "bot"},
+      {{"--autoplay", "--levels", "2"}, "bot"},  // an option after the bare flag is not its value
+      {{"--autoplay", "bot"}, "bot"},
+      {{"--autoplay", "newcomer", "--levels", "2"}, "newcomer"},
+      {{"--autoplay=newcomer"}, "newcomer"},
+  };
+  for (const Case& c : cases) {
+    const CommandLine cli = ParseCommandLine(c.args);
+    ASSERT_FALSE(cli.ShouldExit()) << c.args[0] << " " << cli.err;
+    EXPECT_TRUE(cli.options.autoplay);
+    EXPECT_EQ(cli.options.autoplayBot, c.bot) << c.args.size();
+  }
+  EXPECT_FALSE(ParseCommandLine(std::vector<std::string>{"--headless"}).options.autoplay);
+}
+
 TEST(Options, BadArgumentLinesExitWithStatus2AndSayWhy) {
   struct Case {
     std::vector<std::string> args;
@@ -74,6 +95,7 @@ TEST(Options, BadArgumentLinesExitWithStatus2AndSayWhy) {
       {{"--assets", "/no/such/folder"}, "/no/such/folder"},
       {{"--replay", "/no/such/file.rec"}, "/no/such/file.rec"},
       {{"--replay", file, "--autoplay"}, "excludes"},
+      {{"--autoplay", "expert"}, "expert"},
       {{"--log-level", "loud"}, "loud"},
       {{"stray"}, "stray"},
       // An empty name would silently mean the default: the player's own saved game.

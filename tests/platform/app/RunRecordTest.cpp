@@ -53,6 +53,8 @@ RunRecord Sample() {
                      {0.5, 0, PointerPhase::Move, {-0.0f, 3.4e38f}},
                      {0.5, 0, PointerPhase::Up, {270, 480}},
                      {0.5, 0, PointerPhase::Leave, {270, 480}}};
+  r.frameTimes = {1.0 / 60, 0.0161, 1.0 / 3, 0};  // a windowed run's own frames
+  r.keys = {{2, "Escape"}, {2, "focus-lost"}, {4, "M"}};
   return r;
 }
 
@@ -83,6 +85,12 @@ TEST_F(RecordFile, ACompleteRecordIsReadableJsonAndReadsBackBitForBit) {
   EXPECT_EQ(back.refreshRate.numerator, r.refreshRate.numerator);
   EXPECT_EQ(back.refreshRate.denominator, r.refreshRate.denominator);
   EXPECT_EQ(back.preferences, r.preferences);
+  EXPECT_EQ(back.frameTimes, r.frameTimes);  // bit for bit
+  ASSERT_EQ(back.keys.size(), r.keys.size());
+  for (size_t i = 0; i < r.keys.size(); ++i) {
+    EXPECT_EQ(back.keys[i].frame, r.keys[i].frame);
+    EXPECT_EQ(back.keys[i].key, r.keys[i].key);
+  }
   ASSERT_EQ(back.pointerEvents.size(), r.pointerEvents.size());
   for (size_t i = 0; i < r.pointerEvents.size(); ++i) {
     SCOPED_TRACE(i);
@@ -149,6 +157,12 @@ TEST_F(RecordFile, MalformedRecordsAreRefusedNamingTheFieldAndTheReason) {
       {with("/pointerEvents/0/y", "null"), ": /pointerEvents/0/y: expected a finite number"},
       {with("/pointerEvents/2/phase", "\"tap\""), ": /pointerEvents/2/phase: expected \"down\""},
       {with("/pointerEvents/1/t", "0.25"), ": /pointerEvents/1/t: events must be in time order"},
+      {with("/frameTimes", "{}"), ": /frameTimes: expected an array"},
+      {with("/frameTimes/1", "-0.01"), ": /frameTimes/1: expected seconds 0..1"},
+      {with("/frameTimes/2", "\"soon\""), ": /frameTimes/2: expected seconds 0..1"},
+      {with("/keys/0/frame", "0"), ": /keys/0/frame: expected an integer 1.."},
+      {with("/keys/1/key", "null"), ": /keys/1/key: expected a string"},
+      {with("/keys/2/frame", "1"), ": /keys/2/frame: keys must be in frame order"},
   };
   const std::string path = File("bad.rec");
   for (const auto& [text, expected] : cases) {
