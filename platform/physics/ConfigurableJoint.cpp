@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "platform/assets/FieldVisitor.h"
+#include "platform/physics/internal/SixDofJoint.h"
 #include "platform/physics/internal/WorldState.h"
 
 namespace platform {
@@ -40,7 +41,8 @@ void ConfigurableJoint::VisitFields(FieldVisitor& v) {
 
 void ConfigurableJoint::CreateConstraint(physics_internal::JointState& st) {
   // A is the connected body, B this one: Bullet measures B's rotation relative to A.
-  st.constraint = std::make_unique<btGeneric6DofSpring2Constraint>(st.BodyA(), st.BodyB(), st.FrameA(), st.FrameB(), RO_XYZ);
+  st.constraint = std::make_unique<physics_internal::SixDofJoint>(st.BodyA(), st.BodyB(), st.FrameA(), st.FrameB(),
+                                                                  *st.solverInfo);
   st.constraint->setLinearLowerLimit(btVector3(0, 0, 0));
   st.constraint->setLinearUpperLimit(btVector3(0, 0, 0));
   ApplySettings(st);

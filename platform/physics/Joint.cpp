@@ -67,6 +67,7 @@ bool Joint::EnsureBuilt() {
   auto st = std::make_unique<JointState>();
   st->self = self;
   st->other = other;
+  st->solverInfo = &Access::World(*world_).world->getSolverInfo();
   // From the transforms: code may have placed the bodies since their last step.
   const btTransform joint = ToBt(transform().TransformPoint(LocalAnchor()), transform().Rotation() * LocalAxes());
   st->frameOnSelf = PivotOf(*self).inverse() * joint;

@@ -55,6 +55,19 @@ int ArcPieces(const btTransform& from, const btTransform& to, btScalar radius, b
   return std::clamp(static_cast<int>(std::ceil(angle / maxAngle)), 1, 16);
 }
 
+// Every object whose broadphase box overlaps a box: the only ones a ray inside that box can cross.
+class BoxCandidates : public btBroadphaseAabbCallback {
+ public:
+  explicit BoxCandidates(std::vector<const btCollisionObject*>& out) : out_(out) {}
+  bool process(const btBroadphaseProxy* proxy) override {
+    out_.push_back(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+    return true;
+  }
+
+ private:
+  std::vector<const btCollisionObject*>& out_;
+};
+
 btTransform Between(const btTransform& from, const btTransform& to, btScalar t) {
   return btTransform(from.getRotation().slerp(to.getRotation(), t), from.getOrigin().lerp(to.getOrigin(), t));
 }
@@ -79,6 +92,25 @@ void PhysicsWorld::Impl::SweepBodies() {
       // A fast turn is followed along its arc, piece by piece, rather than cut short by one chord.
       const btScalar radius = std::max((childPose * lo).length(), (childPose * hi).length());
       const int pieces = ArcPieces(st.previous, now, radius, spacing * btScalar(0.5));
+      // The rays only reach objects that overlap the box around every ray's ends; the broadphase
+      // leaves them in the order its own ray test would visit them, so hits come in the same order.
+      btVector3 ends[2] = {middle, middle};
+      ends[0][axis] = lo[axis];
+      ends[1][axis] = hi[axis];
+      btVector3 boxLo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), boxHi = -boxLo;
+      for (int piece = 0; piece <= pieces; ++piece) {
+        const btTransform pose = piece == 0 ? st.previous : piece == pieces ? now
+                                                          : Between(st.previous, now, btScalar(piece) / btScalar(pieces));
+        for (const btVector3& end : ends) {
+          const btVector3 p = pose * (childPose * end);
+          boxLo.setMin(p);
+          boxHi.setMax(p);
+        }
+      }
+      sweepCandidates.clear();
+      BoxCandidates found(sweepCandidates);
+      broadphase->aabbTest(boxLo, boxHi, found);
+      if (sweepCandidates.empty()) continue;
       // Per other collider, the earliest crossing over all rays of this collider, in ray order so
       // reports come in a fixed order.
       firstHits.clear();
@@ -93,7 +125,20 @@ void PhysicsWorld::Impl::SweepBodies() {
           if ((to - from).length2() < btScalar(1e-12)) continue;
           rayHits.clear();
           SweepRay ray(*st.body, from, to, btScalar(piece) / btScalar(pieces), btScalar(1) / btScalar(pieces), rayHits);
-          world->rayTest(from, to, ray);
+          const btTransform fromPose(btQuaternion::getIdentity(), from), toPose(btQuaternion::getIdentity(), to);
+          const btVector3 delta = to - from;
+          const btVector3 invDelta(delta.x() != 0 ? 1 / delta.x() : BT_LARGE_FLOAT, delta.y() != 0 ? 1 / delta.y() : BT_LARGE_FLOAT,
+                                   delta.z() != 0 ? 1 / delta.z() : BT_LARGE_FLOAT);
+          const unsigned sign[3] = {invDelta.x() < 0, invDelta.y() < 0, invDelta.z() < 0};
+          for (const btCollisionObject* other : sweepCandidates) {
+            btBroadphaseProxy* proxy = const_cast<btCollisionObject*>(other)->getBroadphaseHandle();
+            if (!ray.needsCollision(proxy)) continue;
+            const btVector3 bounds[2] = {proxy->m_aabbMin, proxy->m_aabbMax};
+            btScalar enter = 0;
+            if (!btRayAabb2(from, invDelta, sign, bounds, enter, 0, 1)) continue;
+            btCollisionWorld::rayTestSingle(fromPose, toPose, const_cast<btCollisionObject*>(other), other->getCollisionShape(),
+                                            other->getWorldTransform(), ray);
+          }
           for (const SweepHit& h : rayHits) {
             auto* link = static_cast<const ObjectLink*>(h.object->getUserPointer());
             Collider* other = link ? link->ColliderAt(h.childIndex) : nullptr;

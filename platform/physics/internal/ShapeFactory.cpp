@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "platform/geometry/Mesh.h"
+#include "platform/physics/internal/CulledTriangleMesh.h"
 
 namespace platform::physics_internal {
 namespace {
@@ -78,7 +79,7 @@ OwnedShape BuildTriangleMesh(const Mesh& mesh, Vector3 center, Vector3 scale) {
     tm->addTriangle(p(i0), p(i1), p(i2));
   }
   if (tm->getNumTriangles() == 0) return out;
-  out.shape = std::make_unique<btBvhTriangleMeshShape>(tm.get(), true);
+  out.shape = std::make_unique<CulledTriangleMesh>(tm.get());
   out.triangles = std::move(tm);
   return out;
 }

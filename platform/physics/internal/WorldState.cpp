@@ -8,6 +8,7 @@
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/internal/BulletMemory.h"
 #include "platform/physics/internal/MassProperties.h"
+#include "platform/physics/internal/RowKernel.h"
 #include "platform/physics/internal/ShapeFactory.h"
 #include "platform/scene/SceneObject.h"
 
@@ -31,12 +32,13 @@ PhysicsWorld::Impl::Impl(PhysicsWorld& o) : owner(o) {
   config = std::make_unique<btDefaultCollisionConfiguration>();
   dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
   broadphase = std::make_unique<btDbvtBroadphase>();
-  solver = std::make_unique<btSequentialImpulseConstraintSolver>();
+  solver = std::make_unique<RowKernelSolver>();
   world = std::make_unique<ReportingWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get());
   world->beforeSolve = [this] { ScanContacts(); };
   // Room for a duel's worth of contacts and sweep hits, so steps do not grow them.
   touching.reserve(128);
   rayHits.reserve(64);
+  sweepCandidates.reserve(64);
   firstHits.reserve(32);
   scanPoints.reserve(8);
   reports.Reserve(32);

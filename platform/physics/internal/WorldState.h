@@ -75,6 +75,7 @@ struct JointState {
   std::unique_ptr<btGeneric6DofSpring2Constraint> constraint;
   RigidBody* self = nullptr;
   RigidBody* other = nullptr;  // nullptr: the world
+  const btContactSolverInfo* solverInfo = nullptr;  // the world's solver settings
   // Joint frames in each side's pivot space (the world's frame for the world side); Bullet wants
   // them in the centre-of-mass frames, which change when a body is rebuilt.
   btTransform frameOnOther = btTransform::getIdentity();
@@ -194,6 +195,7 @@ struct PhysicsWorld::Impl {
   physics_internal::ReportQueue reports, delivering;
   // Scratch of the sweep and the contact scan, kept between steps.
   std::vector<physics_internal::SweepHit> rayHits;
+  std::vector<const btCollisionObject*> sweepCandidates;
   std::vector<std::pair<Collider*, physics_internal::SweepHit>> firstHits;
   std::vector<ContactPoint> scanPoints;
   // Reused every Simulate: the parent-first write-back order.

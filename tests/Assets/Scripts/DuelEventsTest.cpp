@@ -127,65 +127,68 @@ TEST(DuelEvents, WithoutOneArmSolverThatArmIsNotDrivenAndNoKatanaIsAttached) {
   EXPECT_EQ(body->leftLowerArmPid.Integral().Magnitude(), 0.0f);
 }
 
-// A free katana spinning about its grip at the top tip speed, its blade chopping square across a
-// forearm-sized segment (the fighter template's forearm: capsule 0.045 m × 0.31 m, 1.5 kg) at
-// 0.55 m from the grip, with the start angle moved through one tick's turn in 50 steps. In free
-// space, so nothing but the forearm can deflect the blade.
-TEST(DuelEvents, ABladeAtTopSwingSpeedThroughAForearmRegistersAtEveryPhase) {
-  constexpr float kTipSpeed = 75.0f;  // m/s: the fastest tip seen in the scripted duels was 72.9
+// A free katana spinning about its grip at swing speeds up to the top one, its blade chopping
+// square across a forearm-sized segment (the fighter template's forearm: capsule 0.045 m × 0.31 m,
+// 1.5 kg) at 0.55 m from the grip, with the start angle moved through one tick's turn in 50 steps.
+// In free space, so nothing but the forearm can deflect the blade.
+TEST(DuelEvents, ABladeAtSwingSpeedsThroughAForearmRegistersAtEveryPhase) {
   constexpr int kPhases = 50;
   DuelWorld::RegisterAll();
   auto katanaTemplate = platform::AssetDatabase::Load<platform::Template>("Prefabs/Katana");
   ASSERT_NE(katanaTemplate, nullptr);
-  int registered = 0;
-  for (int k = 0; k < kPhases; ++k) {
-    platform::Scene scene;
-    platform::PhysicsWorld& world = platform::PhysicsWorld::Of(scene);
-    world.Settings() = DuelWorld(DuelOptions{.withEnemy = false}).world.Settings();
-    world.Settings().gravity = {0, 0, 0};
+  // m/s at the tip: the fastest seen in the scripted duels was 72.9.
+  for (const float tipSpeed : {25.0f, 50.0f, 75.0f}) {
+    SCOPED_TRACE(tipSpeed);
+    int registered = 0;
+    for (int k = 0; k < kPhases; ++k) {
+      platform::Scene scene;
+      platform::PhysicsWorld& world = platform::PhysicsWorld::Of(scene);
+      world.Settings() = DuelWorld(DuelOptions{.withEnemy = false}).world.Settings();
+      world.Settings().gravity = {0, 0, 0};
 
-    platform::SceneObject& fighter = scene.CreateObject("Fighter");
-    Ragdoll& owner = fighter.AddComponent<Ragdoll>();
-    platform::SceneObject& sound = scene.CreateObject("HitSound", &fighter.transform());
-    owner.hitSoundPlayer = &sound.AddComponent<Morup::HyperCasual::SoundPlayer>();
-    platform::SceneObject& o = scene.CreateObject("Forearm", &fighter.transform());
-    o.transform().SetPosition({0, 1, 0});
-    auto& body = o.AddComponent<platform::RigidBody>();
-    body.mass = 1.5f;
-    auto& capsule = o.AddComponent<platform::CapsuleCollider>();
-    capsule.radius = 0.045f;
-    capsule.height = 0.31f;
-    capsule.center = {0, 0.155f, 0};
-    RagdollPart& forearm = o.AddComponent<RagdollPart>();
-    forearm.ManualStart(&owner, nullptr, {}, platform::Color::White(), {});
+      platform::SceneObject& fighter = scene.CreateObject("Fighter");
+      Ragdoll& owner = fighter.AddComponent<Ragdoll>();
+      platform::SceneObject& sound = scene.CreateObject("HitSound", &fighter.transform());
+      owner.hitSoundPlayer = &sound.AddComponent<Morup::HyperCasual::SoundPlayer>();
+      platform::SceneObject& o = scene.CreateObject("Forearm", &fighter.transform());
+      o.transform().SetPosition({0, 1, 0});
+      auto& body = o.AddComponent<platform::RigidBody>();
+      body.mass = 1.5f;
+      auto& capsule = o.AddComponent<platform::CapsuleCollider>();
+      capsule.radius = 0.045f;
+      capsule.height = 0.31f;
+      capsule.center = {0, 0.155f, 0};
+      RagdollPart& forearm = o.AddComponent<RagdollPart>();
+      forearm.ManualStart(&owner, nullptr, {}, platform::Color::White(), {});
 
-    Katana* blade = platform::InstantiateAs<Katana>(*katanaTemplate, scene.CreateObject("Level").transform());
-    ASSERT_NE(blade, nullptr);
-    blade->ManualStart(nullptr);  // nobody's katana
-    auto& bladeBody = *blade->GetComponent<platform::RigidBody>();
-    blade->transform().SetPosition({5, 5, 5});
-    scene.RunPendingStarts();
-    world.Simulate(0.001f);  // builds both bodies apart
+      Katana* blade = platform::InstantiateAs<Katana>(*katanaTemplate, scene.CreateObject("Level").transform());
+      ASSERT_NE(blade, nullptr);
+      blade->ManualStart(nullptr);  // nobody's katana
+      auto& bladeBody = *blade->GetComponent<platform::RigidBody>();
+      blade->transform().SetPosition({5, 5, 5});
+      scene.RunPendingStarts();
+      world.Simulate(0.001f);  // builds both bodies apart
 
-    // The forearm lies along y from (0, 1, 0); the grip sits 0.55 m out along -x from its middle and
-    // turns about y, so the blade sweeps the horizontal plane through the forearm's middle.
-    const Vector3 mid{0, 1.155f, 0};
-    const float radius = 0.55f;
-    const Vector3 centre = mid - Vector3{radius, 0, 0};
-    const float omega = kTipSpeed / DuelWorld::kBladeTip;
-    const float stepAngle = omega * DuelWorld::kStep * platform::Mathf::Rad2Deg;
-    const float start = 40.0f + stepAngle * static_cast<float>(k) / kPhases;  // degrees before the crossing
-    // Blade (+y of the template) along +x, turned back by `start` about y.
-    const platform::Quaternion pose = platform::Quaternion::AngleAxis(-start, Vector3::Up()) *
-                                      platform::Quaternion::FromToRotation(Vector3::Up(), Vector3::Right());
-    blade->transform().SetPositionAndRotation(centre, pose);
-    world.Simulate(0.001f);  // places it (a teleport of a free body, before the strike)
-    const Vector3 w = Vector3::Up() * omega;
-    bladeBody.SetAngularVelocity(w);
-    bladeBody.SetVelocity(Vector3::Cross(w, bladeBody.WorldCenterOfMass() - centre));
-    body.SetVelocity({});
-    for (int t = 0; t < 10 && forearm.CurrentHp() == 100.0f; ++t) world.Simulate(DuelWorld::kStep);
-    if (forearm.CurrentHp() < 100.0f) ++registered;
+      // The forearm lies along y from (0, 1, 0); the grip sits 0.55 m out along -x from its middle and
+      // turns about y, so the blade sweeps the horizontal plane through the forearm's middle.
+      const Vector3 mid{0, 1.155f, 0};
+      const float radius = 0.55f;
+      const Vector3 centre = mid - Vector3{radius, 0, 0};
+      const float omega = tipSpeed / DuelWorld::kBladeTip;
+      const float stepAngle = omega * DuelWorld::kStep * platform::Mathf::Rad2Deg;
+      const float start = 40.0f + stepAngle * static_cast<float>(k) / kPhases;  // degrees before the crossing
+      // Blade (+y of the template) along +x, turned back by `start` about y.
+      const platform::Quaternion pose = platform::Quaternion::AngleAxis(-start, Vector3::Up()) *
+                                        platform::Quaternion::FromToRotation(Vector3::Up(), Vector3::Right());
+      blade->transform().SetPositionAndRotation(centre, pose);
+      world.Simulate(0.001f);  // places it (a teleport of a free body, before the strike)
+      const Vector3 w = Vector3::Up() * omega;
+      bladeBody.SetAngularVelocity(w);
+      bladeBody.SetVelocity(Vector3::Cross(w, bladeBody.WorldCenterOfMass() - centre));
+      body.SetVelocity({});
+      for (int t = 0; t < 10 && forearm.CurrentHp() == 100.0f; ++t) world.Simulate(DuelWorld::kStep);
+      if (forearm.CurrentHp() < 100.0f) ++registered;
+    }
+    EXPECT_EQ(registered, kPhases);
   }
-  EXPECT_EQ(registered, kPhases);
 }

@@ -1,0 +1,23 @@
+#pragma once
+// Private to platform/physics: the solver's inner loop.
+#include "platform/physics/internal/Bullet.h"
+
+namespace platform::physics_internal {
+
+// Bullet's sequential-impulse solver spends most of a step in one function: solving a single
+// constraint row against its two bodies. Debian's Bullet is built without SIMD, so that function
+// is scalar. These do the same arithmetic in SSE lanes, operation for operation in the scalar
+// order (no fused or reordered sums), so every result is bit for bit the scalar one.
+btScalar SolveRowGeneric(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c);     // joints, friction
+btScalar SolveRowLowerLimit(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c);  // contacts
+
+// The solver with these rows. Bullet picks its row functions again whenever the solver mode
+// changes (the first solve included), so they are put in after each set-up.
+class RowKernelSolver : public btSequentialImpulseConstraintSolver {
+ public:
+  btScalar solveGroupCacheFriendlySetup(btCollisionObject** bodies, int numBodies, btPersistentManifold** manifolds,
+                                        int numManifolds, btTypedConstraint** constraints, int numConstraints,
+                                        const btContactSolverInfo& info, btIDebugDraw* debugDrawer) override;
+};
+
+}  // namespace platform::physics_internal

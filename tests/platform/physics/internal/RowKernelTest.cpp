@@ -1,0 +1,92 @@
+// The SSE row solver against Bullet's own scalar one: the same bits for every row, clamped or not.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+
+#include "platform/physics/internal/RowKernel.h"
+
+namespace {
+
+using platform::physics_internal::SolveRowGeneric;
+using platform::physics_internal::SolveRowLowerLimit;
+
+struct Row {
+  btSolverBody a, b;
+  btSolverConstraint c;
+};
+
+btVector3 RandomVector(std::mt19937& g, float scale) {
+  std::uniform_real_distribution<float> d(-scale, scale);
+  btVector3 v(d(g), d(g), d(g));
+  v.m_floats[3] = d(g);  // the unused lane carries whatever it carries
+  return v;
+}
+
+void RandomBody(std::mt19937& g, btSolverBody& body, bool dynamic) {
+  std::memset(static_cast<void*>(&body), 0, sizeof body);
+  body.m_deltaLinearVelocity = RandomVector(g, 3);
+  body.m_deltaAngularVelocity = RandomVector(g, 30);
+  body.m_angularFactor = btVector3(1, 1, 1);
+  body.m_linearFactor = btVector3(1, 1, 1);
+  std::uniform_real_distribution<float> mass(0.05f, 2.0f);
+  const float inv = dynamic ? mass(g) : 0;
+  body.m_invMass = btVector3(inv, inv, inv);
+  body.m_originalBody = dynamic ? reinterpret_cast<btRigidBody*>(&body) : nullptr;  // only tested for null
+}
+
+Row RandomRow(std::mt19937& g, int kind) {
+  Row r;
+  RandomBody(g, r.a, true);
+  RandomBody(g, r.b, kind % 3 != 0);
+  std::memset(static_cast<void*>(&r.c), 0, sizeof r.c);
+  r.c.m_contactNormal1 = RandomVector(g, 1);
+  r.c.m_contactNormal2 = -r.c.m_contactNormal1;
+  r.c.m_relpos1CrossNormal = RandomVector(g, 0.5f);
+  r.c.m_relpos2CrossNormal = RandomVector(g, 0.5f);
+  r.c.m_angularComponentA = RandomVector(g, 20);
+  r.c.m_angularComponentB = RandomVector(g, 20);
+  std::uniform_real_distribution<float> u(0.01f, 5.0f), s(-5.0f, 5.0f);
+  r.c.m_jacDiagABInv = u(g);
+  r.c.m_rhs = s(g);
+  r.c.m_cfm = kind % 2 ? 0.0f : u(g) * 0.01f;
+  r.c.m_appliedImpulse = s(g);
+  // Limits that the step sometimes crosses either way.
+  r.c.m_lowerLimit = kind % 4 == 0 ? 0.0f : -u(g);
+  r.c.m_upperLimit = kind % 5 == 0 ? SIMD_INFINITY : u(g);
+  return r;
+}
+
+bool SameBits(const btVector3& x, const btVector3& y) { return std::memcmp(x.m_floats, y.m_floats, 3 * sizeof(float)) == 0; }
+bool SameBits(float x, float y) { return std::memcmp(&x, &y, sizeof x) == 0; }
+
+void ExpectSameAsBullet(btSingleConstraintRowSolver mine, btSingleConstraintRowSolver bullet) {
+  std::mt19937 g(7);
+  int clamped = 0;
+  for (int i = 0; i < 20000; ++i) {
+    Row ours = RandomRow(g, i), theirs = ours;
+    const float r1 = mine(ours.a, ours.b, ours.c);
+    const float r2 = bullet(theirs.a, theirs.b, theirs.c);
+    ASSERT_TRUE(SameBits(r1, r2)) << "row " << i << ": " << r1 << " vs " << r2;
+    ASSERT_TRUE(SameBits(ours.c.m_appliedImpulse, theirs.c.m_appliedImpulse)) << "row " << i;
+    ASSERT_TRUE(SameBits(ours.a.m_deltaLinearVelocity, theirs.a.m_deltaLinearVelocity)) << "row " << i;
+    ASSERT_TRUE(SameBits(ours.a.m_deltaAngularVelocity, theirs.a.m_deltaAngularVelocity)) << "row " << i;
+    ASSERT_TRUE(SameBits(ours.b.m_deltaLinearVelocity, theirs.b.m_deltaLinearVelocity)) << "row " << i;
+    ASSERT_TRUE(SameBits(ours.b.m_deltaAngularVelocity, theirs.b.m_deltaAngularVelocity)) << "row " << i;
+    const float applied = ours.c.m_appliedImpulse;
+    if (applied == ours.c.m_lowerLimit || applied == ours.c.m_upperLimit) ++clamped;
+  }
+  EXPECT_GT(clamped, 1000);  // the clamping branches were exercised, not only the free one
+}
+
+TEST(RowKernel, GenericRowsGiveBulletsScalarBits) {
+  btSequentialImpulseConstraintSolver solver;
+  ExpectSameAsBullet(&SolveRowGeneric, solver.getScalarConstraintRowSolverGeneric());
+}
+
+TEST(RowKernel, ContactRowsGiveBulletsScalarBits) {
+  btSequentialImpulseConstraintSolver solver;
+  ExpectSameAsBullet(&SolveRowLowerLimit, solver.getScalarConstraintRowSolverLowerLimit());
+}
+
+}  // namespace
