@@ -52,10 +52,11 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
       ->check(Quiet(CLI::ExistingDirectory));
   app.add_option("--frames", o.frames, "Stop after N frames")->type_name("N")->check(kCount);
   app.add_option("--screenshot", o.screenshot, "Write a PNG of the last frame")->type_name("FILE")->check(kNamed);
-  app.add_option("--record", o.record, "Record the run (pointer input, seed, start state) to FILE")
+  app.add_option("--record", o.record,
+                 "Record the run (pointer input, seed, start state; in a window also frame times and keys) to FILE")
       ->type_name("FILE")
       ->check(kNamed);
-  auto* replay = app.add_option("--replay", o.replay, "Replay a recorded run, or a pointer script, from FILE")
+  auto* replay = app.add_option("--replay", o.replay, "Replay a recorded run, or a pointer script, from FILE (in a window: on screen)")
                      ->type_name("FILE")
                      ->check(Quiet(CLI::ExistingFile));
   app.add_flag("--debug-keys", o.debugKeys, "In the window, C clears the current level (a debugging aid)");

@@ -4,13 +4,17 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <string>
+#include <string_view>
 #include <vector>
 
+#include "platform/app/Application.h"
 #include "platform/app/PlayerLoop.h"
 #include "platform/app/PointerInput.h"
 #include "platform/app/desktop/WindowedDriver.h"
 #include "platform/core/Screen.h"
 #include "platform/core/Time.h"
+#include "platform/input/KeyEvents.h"
 #include "platform/input/PointerEventSystem.h"
 #include "platform/scene/Scene.h"
 
@@ -150,6 +154,35 @@ TEST_F(WindowedDriverTest, QuitEventEndsTheRunCleanly) {
   Push(e);
   RunFrames(100);
   EXPECT_EQ(driver.FramesRun(), 2);
+}
+
+// Ctrl+Q ends the run after the frame it came in, the way closing the window does; a plain Q is a
+// key for the game. The window's focus reaches the game as focus reports.
+TEST_F(WindowedDriverTest, CtrlQQuitsAndKeysAndFocusReachTheGame) {
+  std::vector<std::string> keys;
+  std::vector<bool> focus;
+  KeyEvents::SetListener([&](std::string_view k) { keys.emplace_back(k); });
+  Application::SetFocusListener([&](bool focused) { focus.push_back(focused); });
+  const auto key = [](SDL_Keycode sym, Uint16 mod) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = sym;
+    e.key.keysym.mod = mod;
+    return e;
+  };
+  Push(key(SDLK_q, KMOD_NONE));
+  Push(key(SDLK_ESCAPE, KMOD_NONE));
+  Push(Window(SDL_WINDOWEVENT_FOCUS_LOST));
+  Push(Window(SDL_WINDOWEVENT_FOCUS_GAINED));
+  RunFrames(2);
+  EXPECT_EQ(keys, (std::vector<std::string>{"Q", "Escape"}));
+  EXPECT_EQ(focus, (std::vector<bool>{false, true}));
+  Push(key(SDLK_q, KMOD_LCTRL));
+  RunFrames(100);
+  EXPECT_EQ(driver.FramesRun(), 3);  // the frame the quit came in ran, then the run ended
+  EXPECT_TRUE(Application::QuitRequested());
+  KeyEvents::SetListener({});
+  Application::SetFocusListener({});
 }
 
 }  // namespace
