@@ -105,6 +105,7 @@ void Main::OnPointerDown(const platform::PointerEventData& eventData) { inputHan
 void Main::OnPointerUp(const platform::PointerEventData& eventData) { inputHandler->OnPointerUp(eventData); }
 
 platform::Routine Main::CoLevel() {
+  _phase = Phase::Idle;
   LoadLevel();
   if (!_level) {
     // The table logged why. Retrying every frame would only repeat the error: the sequence stays
@@ -117,6 +118,7 @@ platform::Routine Main::CoLevel() {
   // co_await temporary a second time when the routine is destroyed at a later wait.
   const std::shared_ptr<platform::AsyncOperation> release = platform::AssetDatabase::ReleaseUnused();
   const platform::AsyncOperation* releasing = release.get();
+  _phase = Phase::Playing;
   co_await platform::Until([releasing] { return releasing->IsDone(); });
   co_await platform::Until([this] { return !_level || _level->End(); });
   if (!_level) {
@@ -124,11 +126,13 @@ platform::Routine Main::CoLevel() {
     // for the same index again.
     platform::Log::Warning("the level at saved index " + std::to_string(_levelIndex) +
                            " was destroyed before it ended; loading it again");
+    _phase = Phase::Idle;
     _coLevelRunning = false;
     co_return;
   }
 
   const bool cleared = _level->Cleared();
+  _phase = cleared ? Phase::ClearedWait : Phase::FailedWait;
   ReportLevelEnded();
   if (cleared) {
     levelComplete->Show();
@@ -144,6 +148,7 @@ platform::Routine Main::CoLevel() {
   } else {
     co_await platform::Seconds(FailedWaitSeconds);
   }
+  _phase = Phase::Idle;
   _coLevelRunning = false;
 }
 

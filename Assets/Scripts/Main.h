@@ -48,6 +48,9 @@ class Main : public platform::Component, public platform::PointerDownHandler, pu
     // cut away), "stalemate" (nobody died in the level's time limit), "forced" (ForceClear).
     std::string ending;
   };
+  // Where the level sequence is, for what the screen shows (the HUD); the sequence decides from
+  // the level's flags, never from this.
+  enum class Phase { Idle, Playing, ClearedWait, FailedWait };
   using LevelEndedListener = std::function<void(const LevelOutcome&)>;
   using LevelIndexStoredListener = std::function<void(int levelIndex)>;
 
@@ -68,6 +71,7 @@ class Main : public platform::Component, public platform::PointerDownHandler, pu
   Level* CurrentLevel() const { return _level.Get(); }
   int LevelIndex() const { return _levelIndex; }
   bool LevelSequenceRunning() const { return _coLevelRunning; }
+  Phase SequencePhase() const { return _phase; }
   // True once the sequence found no level to start (logged): it stays stopped for this run.
   bool LevelSequenceStopped() const { return _levelSequenceStopped; }
 
@@ -111,6 +115,7 @@ class Main : public platform::Component, public platform::PointerDownHandler, pu
   int _levelIndex = 0;
   bool _coLevelRunning = false;
   bool _levelSequenceStopped = false;
+  Phase _phase = Phase::Idle;
   bool _clearPending = false;
   bool _strokeFromLastLevel = false;  // the pointer was held at the load and not lifted since  // in a clear's wait, its index not yet advanced and stored
   platform::Ref<::VirtualCameraManager> _virtualCameraManager;

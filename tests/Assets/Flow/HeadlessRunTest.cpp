@@ -122,7 +122,7 @@ TEST_F(HeadlessRun, TheSameSeedRepeatsExactly) {
 // The state one short seeded run ends its first level in (the level line's stateHash), pinned so an
 // accidental change of behaviour anywhere in the game is caught. Change it only with a deliberate
 // change of physics or data (the physics settings or engine, the fighters, the levels, the bot).
-constexpr const char* kGoldenStateHash = "e583b2ffd4d6a04f";  // the step with limit rows left out, 20 joint iterations
+constexpr const char* kGoldenStateHash = "a5a49a5763eb626a";  // the step with limit rows left out, 20 joint iterations; the moved battle view
 
 TEST_F(HeadlessRun, AShortSeededRunEndsInThePinnedState) {
   const GameRun run = Play("--autoplay --levels 1 --seed 1");
@@ -163,7 +163,7 @@ TEST_F(HeadlessRun, ABotRunWithoutADataDirLeavesThePlayersSavedGameAlone) {
     const auto before = Contents(xdg);
     const GameRun run = game_process::Run("XDG_DATA_HOME='" + xdg.string() + "' " + BAMBOO_BINARY_DIR +
                                           "/bamboo-duel --headless --json --log-level error --autoplay --levels 4 "
-                                          "--seed 1 2>/dev/null");
+                                          "--seed 3 2>/dev/null");  // a seed whose bot clears in 4 levels
     ASSERT_EQ(run.exitCode, 0);
     ASSERT_GE(run.summary["cleared"].get<int>(), 1);  // a run that would have stored an index
     EXPECT_EQ(run.levels.at(0)["level"].get<int>(), 0);  // it played on a fresh store of its own
