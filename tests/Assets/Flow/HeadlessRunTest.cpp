@@ -19,6 +19,8 @@ using Json = nlohmann::json;
 
 using game_process::GameRun;
 
+constexpr int kLevelCount = 10;  // the shipped level table
+
 class HeadlessRun : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -45,8 +47,8 @@ class HeadlessRun : public ::testing::Test {
 };
 
 TEST_F(HeadlessRun, AnIdlePlayerLosesEveryLevelWithinFifteenToNinetySeconds) {
-  // Four tries from each of the five levels: the index never advances while the player loses.
-  for (int start = 0; start < 5; ++start) {
+  // Four tries from each of the ten levels: the index never advances while the player loses.
+  for (int start = 0; start < kLevelCount; ++start) {
     Store(start);
     const GameRun run = Play("--levels 4 --seed " + std::to_string(11 + start));
     ASSERT_EQ(run.exitCode, 0);
@@ -105,7 +107,7 @@ TEST_F(HeadlessRun, ASecondRunContinuesFromTheSavedIndex) {
   ASSERT_EQ(second.exitCode, 0);
   ASSERT_FALSE(second.levels.empty());
   EXPECT_EQ(second.levels[0]["level"].get<int>(), clears);
-  EXPECT_EQ(second.levels[0]["name"].get<std::string>(), "Level" + std::to_string(clears % 5));
+  EXPECT_EQ(second.levels[0]["name"].get<std::string>(), "Level" + std::to_string(clears % kLevelCount));
   EXPECT_EQ(SavedIndex(), clears + second.summary["cleared"].get<int>());
 }
 
