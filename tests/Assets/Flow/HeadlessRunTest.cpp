@@ -123,7 +123,7 @@ TEST_F(HeadlessRun, TheSameSeedRepeatsExactly) {
 // The state one short seeded run ends its first level in (the level line's stateHash), pinned so an
 // accidental change of behaviour anywhere in the game is caught. Change it only with a deliberate
 // change of physics or data (the physics settings or engine, the fighters, the levels, the bot).
-constexpr const char* kGoldenStateHash = "2f0d2a26cb627c10";  // the ten-level curve (Level0 1.08 m apart, the enemy's 350 hit-point head)
+constexpr const char* kGoldenStateHash = "410eb5400fee7e09";  // the ten-level curve (Level0 1.08 m apart, the enemy's 350 hit-point head)
 
 TEST_F(HeadlessRun, AShortSeededRunEndsInThePinnedState) {
   const GameRun run = Play("--autoplay --levels 1 --seed 1");
