@@ -37,6 +37,18 @@ const pageScroll = (page) => evaluate(page, () => ({
   zoom: window.visualViewport ? window.visualViewport.scale : 1,
 }));
 
+// Two fingers spreading apart around (x, y).
+async function pinch(cdp, page, x, y) {
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: x - 10, y: y - 20, id: 1 }, { x: x + 10, y: y + 20, id: 2 }] });
+  for (let i = 1; i <= 8; i++) {
+    await cdp.send('Input.dispatchTouchEvent', {
+      type: 'touchMove', touchPoints: [{ x: x - 10 - i * 3, y: y - 20 - i * 12, id: 1 }, { x: x + 10 + i * 3, y: y + 20 + i * 12, id: 2 }],
+    });
+    await page.waitForTimeout(16);
+  }
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+}
+
 // Waits in node for `fn` to hold (console lines arrive from the browser on their own).
 async function until(what, fn, timeoutMs = 60000) {
   const end = Date.now() + timeoutMs;
@@ -163,14 +175,19 @@ const tests = [
         assert(swung.maxSpeed > 3 * idle.maxSpeed + 1 && swung.maxTurn > 20,
           `${label}: katana idle ${JSON.stringify(idle)}, dragged ${JSON.stringify(swung)}`);
         if (cdp) {
-          // A pinch: two fingers spreading apart.
-          await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: 150, y: 400, id: 1 }, { x: 240, y: 440, id: 2 }] });
-          for (let i = 1; i <= 8; i++) {
-            await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [{ x: 150 - i * 12, y: 400 - i * 20, id: 1 }, { x: 240 + i * 12, y: 440 + i * 20, id: 2 }] });
-          }
-          await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+          await pinch(cdp, page, width / 2, height / 2);
           // A flick towards the bottom, as if to scroll the page up.
           await touchDrag(cdp, [[width / 2, height * 0.2], [width / 2, height * 0.95]], { page, stepsPerSegment: 4, stepMs: 8 });
+          // The phone turned sideways: the canvas keeps 9:16 between two bars of page, and
+          // gestures on the bars (the game does not see them) must not move the page either.
+          await page.setViewportSize({ width: height, height: width });
+          await waitFor(page, 'the game to take the sideways size', (h) => window.Module.bamboo.state().screen[1] === h * 3, width);
+          await pinch(cdp, page, 40, width / 2);
+          await touchDrag(cdp, [[height - 40, width * 0.2], [height - 40, width * 0.9]], { page, stepsPerSegment: 4, stepMs: 8 });
+          await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: 40, y: 100, id: 1 }] });
+          await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+          await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: 40, y: 100, id: 1 }] });
+          await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
         } else {
           await page.mouse.wheel(0, 600);
         }
@@ -242,7 +259,7 @@ const tests = [
         window.bambooDuelAnalytics = { levelStart() { throw new Error('page fault'); }, levelEnd() { window.hookCalls.push('levelEnd'); } };
       });
       await page.keyboard.press('c');
-      await waitForLevel(page, names[2 % count]);
+      await waitForLevel(page, names[1 % count]);
       await waitFor(page, 'levelEnd', () => window.hookCalls.length > 0);
       await until('the report of the throw', () => watch.errors.some((e) => e.includes('bambooDuelAnalytics.levelStart threw') && e.includes('page fault')));
       assert(JSON.stringify(await evaluate(page, () => window.hookCalls)) === '["levelEnd"]', `calls: ${JSON.stringify(await evaluate(page, () => window.hookCalls))}`);
