@@ -15,13 +15,14 @@ constexpr Vector2 Left{-1, 0};
 
 void Enemy::VisitFields(platform::FieldVisitor& v) {
   v("skinColor", skinColor);
-  v("idleDuration", idleDuration);
+  constexpr float MaxSeconds = 3600;
+  v("idleDuration", idleDuration, 0.0f, MaxSeconds);
   v("swingUpSpeed", swingUpSpeed);
-  v("swingUpDuration", swingUpDuration);
+  v("swingUpDuration", swingUpDuration, 0.0f, MaxSeconds);
   v("swingDownSpeed", swingDownSpeed);
-  v("swingDownDuration", swingDownDuration);
+  v("swingDownDuration", swingDownDuration, 0.0f, MaxSeconds);
   v("defendSpeed", defendSpeed);
-  v("defendDuration", defendDuration);
+  v("defendDuration", defendDuration, 0.0f, MaxSeconds);
 }
 
 void Enemy::ManualStart(Ragdoll* ragdoll, const Ragdoll::Setting& ragdollSetting, Katana* katana, Player* player) {

@@ -72,17 +72,22 @@ class Main : public platform::Component, public platform::PointerDownHandler, pu
   int LevelIndex() const { return _levelIndex; }
   bool LevelSequenceRunning() const { return _coLevelRunning; }
   Phase SequencePhase() const { return _phase; }
+  // True once the sequence found no level to start (logged): it stays stopped for this run.
+  bool LevelSequenceStopped() const { return _levelSequenceStopped; }
 
   // Told once per ended level, at the frame the sequence first sees it.
   void SetLevelEndedListener(LevelEndedListener listener) { _onLevelEnded = std::move(listener); }
   // Told once a clear's advanced index has been stored (preference writes are durable when they
   // return), with that index: from then on a crash can no longer lose the clear.
   void SetLevelIndexStoredListener(LevelIndexStoredListener listener) { _onLevelIndexStored = std::move(listener); }
+  // Told instead when that store failed (logged by the store): the clear holds for this run only.
+  void SetLevelIndexNotStoredListener(LevelIndexStoredListener listener) { _onLevelIndexNotStored = std::move(listener); }
 
   // A cleared level's advanced index is stored after the overlay's wait; this stores it at once if
   // that wait is still running (nothing otherwise). The program's end calls it through OnDestroy,
-  // so a clear is never lost by quitting during the overlay.
-  void StorePendingClear();
+  // so a clear is never lost by quitting during the overlay. False when the store's write failed
+  // (logged by the store).
+  bool StorePendingClear();
   bool ClearPending() const { return _clearPending; }
 
   // numerator ÷ denominator in double, then float, rounded to the nearest integer with halves to
@@ -100,6 +105,8 @@ class Main : public platform::Component, public platform::PointerDownHandler, pu
 
  private:
   platform::Routine CoLevel();
+  // The stored index, or 0 (logged) when what is stored is no index: negative or not an integer.
+  static int SavedLevelIndex();
   void LoadLevel();
   void ReportLevelEnded();
 
@@ -107,6 +114,7 @@ class Main : public platform::Component, public platform::PointerDownHandler, pu
   platform::Ref<Level> _level;
   int _levelIndex = 0;
   bool _coLevelRunning = false;
+  bool _levelSequenceStopped = false;
   Phase _phase = Phase::Idle;
   bool _clearPending = false;
   bool _strokeFromLastLevel = false;  // the pointer was held at the load and not lifted since  // in a clear's wait, its index not yet advanced and stored
@@ -114,4 +122,5 @@ class Main : public platform::Component, public platform::PointerDownHandler, pu
   double _levelStartTime = 0;
   LevelEndedListener _onLevelEnded;
   LevelIndexStoredListener _onLevelIndexStored;
+  LevelIndexStoredListener _onLevelIndexNotStored;
 };

@@ -7,6 +7,7 @@
 #include <cctype>
 #include <string>
 
+#include "platform/core/Files.h"
 #include "platform/core/Log.h"
 #include "platform/core/Matrix4x4.h"
 #include "platform/core/Screen.h"
@@ -408,8 +409,19 @@ bool WritePng(const std::filesystem::path& file, const std::vector<uint8_t>& rgb
     error = file.string() + ": no picture to write";
     return false;
   }
-  if (!stbi_write_png(file.string().c_str(), width, height, 4, rgba.data(), width * 4)) {
-    error = file.string() + ": cannot write the PNG file";
+  // Encoded in memory and written with every write checked: the library's own file writer takes
+  // a full disk for success and leaves an empty file behind.
+  std::string png;
+  auto append = [](void* context, void* data, int size) {
+    static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<size_t>(size));
+  };
+  if (!stbi_write_png_to_func(append, &png, width, height, 4, rgba.data(), width * 4)) {
+    error = file.string() + ": cannot encode the PNG file";
+    return false;
+  }
+  std::string why;
+  if (!WriteWholeFile(file, png, why)) {
+    error = file.string() + ": cannot write the PNG file: " + why;
     return false;
   }
   return true;

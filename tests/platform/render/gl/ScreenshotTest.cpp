@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <stb_image.h>
 #include <stb_image_write.h>
 
@@ -357,6 +358,27 @@ TEST_F(ScreenshotTest, LevelCompleteGraphicComesFromTheAssets) {
   EXPECT_EQ(corner[0] + corner[1] + corner[2], 0);
   EXPECT_EQ(log.CountContaining(LogLevel::Error, "UI sprite UI/NoSuchPicture.png"), 1);  // once, not per frame
   EXPECT_EQ(log.CountContaining(LogLevel::Error, "UI sprite ../secret.png: escapes the asset root"), 1);
+}
+
+// The picture file: a full disk is an error, never a "written" picture of no bytes; a good one
+// reads back as the picture.
+TEST(WritePngFile, AFullDiskIsAnErrorAndAGoodFileReadsBack) {
+  const std::vector<uint8_t> rgba{255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 128};
+  std::string error;
+  EXPECT_FALSE(WritePng("/dev/full", rgba, 2, 2, error));
+  EXPECT_EQ(error, "/dev/full: cannot write the PNG file: No space left on device");
+
+  const std::filesystem::path file = std::filesystem::temp_directory_path() /
+                                     ("bamboo-png-" + std::to_string(::getpid()) + ".png");
+  error.clear();
+  ASSERT_TRUE(WritePng(file, rgba, 2, 2, error)) << error;
+  int w = 0, h = 0, n = 0;
+  stbi_set_flip_vertically_on_load_thread(0);  // the sprite cache leaves it set on this thread
+  unsigned char* back = stbi_load(file.c_str(), &w, &h, &n, 4);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(std::vector<uint8_t>(back, back + 16), rgba);
+  stbi_image_free(back);
+  std::filesystem::remove(file);
 }
 
 // A flat receiver: the top of a disc of radius 1.5 at y = 0, in one grey.
