@@ -89,7 +89,7 @@ void DuelHud::OnLateFrame() {
   const bool visible = level && main->SequencePhase() != Main::Phase::Idle;
   if (main && main->LevelIndex() != _shownIndex) {
     _shownIndex = main->LevelIndex();
-    _level->SetText("LEVEL " + std::to_string(_shownIndex + 1));
+    _level->SetText("LEVEL " + std::to_string(static_cast<long long>(_shownIndex) + 1));  // no overflow at the highest index
   }
   const float k = HudScale();
   _level->position = {0, -LevelTop * k};
