@@ -3,16 +3,16 @@
 up and down, two diagonals, and now and then the flick up and cut down the hint teaches, in a fixed
 rotation with pauses between them. For playtests:
 
-  python3 tools/mixed_strokes.py strokes.json [seconds] [seed]
+  python3 tools/mixed_strokes.py strokes.json [seconds] [seed] [width height]
   build/release/bamboo-duel --headless --replay strokes.json --levels 10 --data-dir /tmp/play --json
 
-The screen is the headless run's 540 x 960 (pixels from the bottom-left); times are seconds.
+Positions are pixels from the bottom-left of a width x height screen (the headless run's 540 x 960
+by default; give the window's size for a windowed replay); times are seconds.
 """
 import json
 import random
 import sys
 
-W, H = 540, 960
 # (start, end) in fractions of the screen; the last one is two legs: up past the middle, then down.
 STROKES = [
     ("right", [(0.25, 0.5), (0.75, 0.5)]),
@@ -26,7 +26,7 @@ STROKES = [
 ]
 
 
-def script(seconds, seed):
+def script(seconds, seed, W=540, H=960):
     rng = random.Random(seed)
     events, t, i = [], 1.0, 0
     while t < seconds:
@@ -54,9 +54,11 @@ def main():
     out = sys.argv[1] if len(sys.argv) > 1 else "strokes.json"
     seconds = float(sys.argv[2]) if len(sys.argv) > 2 else 900
     seed = int(sys.argv[3]) if len(sys.argv) > 3 else 1
+    size = (int(sys.argv[4]), int(sys.argv[5])) if len(sys.argv) > 5 else (540, 960)
+    events = script(seconds, seed, *size)
     with open(out, "w") as f:
-        json.dump(script(seconds, seed), f)
-    print(f"{out}: {len(script(seconds, seed)['pointerEvents'])} events over {seconds:.0f} s")
+        json.dump(events, f)
+    print(f"{out}: {len(events['pointerEvents'])} events over {seconds:.0f} s on {size[0]} x {size[1]}")
 
 
 if __name__ == "__main__":

@@ -96,7 +96,7 @@ class TinySweep(unittest.TestCase):
                     self.assertEqual(row["headCut"] + row["fall"] + row["stalemate"], 2)
                     for ending in ("headCut", "fall", "stalemate"):
                         self.assertEqual(row[ending], sum(d["ending"] == ending for d in mine))
-                    self.assertTrue(all(5 < d["seconds"] <= 125 for d in mine), mine)
+                    self.assertTrue(all(2.5 < d["seconds"] <= 125 for d in mine), mine)  # the bots watch 2.5 s first
 
             # Every duel depends on its level, player and seed alone.
             self.assertEqual(self.sweep(os.path.join(tmp, "b")), first)

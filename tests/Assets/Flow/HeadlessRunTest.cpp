@@ -20,6 +20,8 @@ using Json = nlohmann::json;
 
 using game_process::GameRun;
 
+constexpr int kLevelCount = 10;  // the shipped level table
+
 class HeadlessRun : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -46,8 +48,8 @@ class HeadlessRun : public ::testing::Test {
 };
 
 TEST_F(HeadlessRun, AnIdlePlayerLosesEveryLevelWithinFifteenToNinetySeconds) {
-  // Four tries from each of the five levels: the index never advances while the player loses.
-  for (int start = 0; start < 5; ++start) {
+  // Four tries from each of the ten levels: the index never advances while the player loses.
+  for (int start = 0; start < kLevelCount; ++start) {
     Store(start);
     const GameRun run = Play("--levels 4 --seed " + std::to_string(11 + start));
     ASSERT_EQ(run.exitCode, 0);
@@ -106,7 +108,7 @@ TEST_F(HeadlessRun, ASecondRunContinuesFromTheSavedIndex) {
   ASSERT_EQ(second.exitCode, 0);
   ASSERT_FALSE(second.levels.empty());
   EXPECT_EQ(second.levels[0]["level"].get<int>(), clears);
-  EXPECT_EQ(second.levels[0]["name"].get<std::string>(), "Level" + std::to_string(clears % 5));
+  EXPECT_EQ(second.levels[0]["name"].get<std::string>(), "Level" + std::to_string(clears % kLevelCount));
   EXPECT_EQ(SavedIndex(), clears + second.summary["cleared"].get<int>());
 }
 
@@ -122,7 +124,7 @@ TEST_F(HeadlessRun, TheSameSeedRepeatsExactly) {
 // The state one short seeded run ends its first level in (the level line's stateHash), pinned so an
 // accidental change of behaviour anywhere in the game is caught. Change it only with a deliberate
 // change of physics or data (the physics settings or engine, the fighters, the levels, the bot).
-constexpr const char* kGoldenStateHash = "a5a49a5763eb626a";  // the step with limit rows left out, 20 joint iterations; the moved battle view
+constexpr const char* kGoldenStateHash = "0e763872be3abe4f";  // the ten-level curve (Level0 1.08 m apart, the enemy's 350 hit-point head), the moved battle view
 
 TEST_F(HeadlessRun, AShortSeededRunEndsInThePinnedState) {
   const GameRun run = Play("--autoplay --levels 1 --seed 1");

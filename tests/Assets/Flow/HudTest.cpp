@@ -60,7 +60,7 @@ TEST(FirstRunHint, ShownOnlyWhileNothingIsClearedAndTheEnemyIdles) {
   w.Frames(2);
   const FirstRunHint& hint = Find<FirstRunHint>(w);
   ASSERT_TRUE(hint.Showing());
-  ASSERT_TRUE(w.RunUntil([&] { return Must(w.L().GetEnemy()).CurrentState() != Enemy::State::Idle; }, 1500));
+  ASSERT_TRUE(w.RunUntil([&] { return Must(w.L().GetEnemy()).CurrentState() != Enemy::State::Idle; }, 4000));  // above the longest opening idle (40 s)
   w.Frame();
   EXPECT_FALSE(hint.Showing());
 }

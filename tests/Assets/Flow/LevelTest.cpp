@@ -29,7 +29,7 @@ TEST(LevelTable, ANewTableHoldsLevel0) {
 TEST(LevelTable, AuthoredOrderIsPlayOrderAndLoadInstantiatesUnderTheParent) {
   FlowWorld w;
   const LevelTable& table = *w.M().LevelTable();
-  ASSERT_GE(table.LevelCount(), 5);
+  ASSERT_EQ(table.LevelCount(), 10);
   for (int i = 0; i < table.LevelCount(); ++i) EXPECT_EQ(table.LevelName(i), "Level" + std::to_string(i));
   platform::SceneObject& parent = w.scene.CreateObject("Parent");
   parent.transform().SetPosition({5, 0, 0});

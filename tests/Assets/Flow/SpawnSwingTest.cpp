@@ -29,12 +29,12 @@ struct Outcome {
   bool enemyDead;
 };
 
-// Clears level 0 at once; the next level loads at the frame after the overlay's wait. The finger
+// Clears the first level at once; the next level loads at the frame after the overlay's wait. The finger
 // goes down `pressFrames` frames before that load (negative: after it) and plays `gesture` so that
 // its cut starts `cutDelay` seconds after the load.
 // With `liftAt` ≥ 0 the finger lifts at that frame after the load and presses again at the next.
 Outcome PlayAcrossLoad(int pressFrames, double cutDelay, double seconds, int liftAt = -1) {
-  FlowWorld w({"Level0", "Level0"});
+  FlowWorld w({"Level9", "Level9"});  // the fighters 1.3 m apart, where the opening cut reaches
   platform::PointerTracker tracker;
   auto& events = w.scene.Extension<platform::PointerEventSystem>();
   const float side = static_cast<float>(std::min(platform::Screen::width(), platform::Screen::height()));

@@ -67,6 +67,7 @@ TEST(DuelStanding, TheKatanaWeldsHoldAtRestWithTheJointIterations) {
   auto stretchAtRest = [](int jointIterations) {
     DuelOptions o;
     o.enemyStaysIdle = true;
+    o.spacing = 1.3f;  // far enough apart that the two resting katanas never touch
     o.physics.jointIterations = jointIterations;
     DuelWorld duel(o);
     EXPECT_TRUE(duel.ready);

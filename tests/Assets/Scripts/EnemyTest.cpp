@@ -14,7 +14,7 @@ struct EnemyRig {
   // Ticks until the current action signals that it has finished.
   int TicksOfAction() {
     int n = 0;
-    while (!enemy().IsWaiting() && n < 1000) {
+    while (!enemy().IsWaiting() && n < 100000) {  // a ceiling far above any authored idle
       enemy().ManualFixedUpdate(DuelWorld::kStep);
       ++n;
     }
