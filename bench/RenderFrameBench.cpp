@@ -1,6 +1,9 @@
-// One frame of the GL renderer: 30 flat-shaded cylinders (3 of them faded through _Alpha), the
-// saturation pass and one UI image, at 1280 × 720, finished with glFinish so the rasteriser's
-// work is inside the measured time. Run: build/<dir>/bench/render_bench
+// One frame of the GL renderer: 30 flat-shaded cylinders (3 of them faded through _Alpha) over a
+// ground disc that takes their shadows, the saturation pass and one UI image, at 1280 × 720,
+// finished with glFinish so the rasteriser's work is inside the measured time.
+// Arguments: samples per pixel (1: no anti-aliasing), ground shadows (0/1), and the window's
+// width and height (1280 × 720, and the game's 540 × 960 portrait window).
+// Run: build/<dir>/bench/render_bench
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
@@ -26,8 +29,8 @@ void BM_RenderFrame30Meshes(benchmark::State& state) {
   Scene scene;
   PlayerLoop loop(scene);
   WindowSettings settings;
-  settings.width = 1280;
-  settings.height = 720;
+  settings.width = static_cast<int>(state.range(2));
+  settings.height = static_cast<int>(state.range(3));
   settings.vsync = false;
   WindowedDriver driver(settings);
   PointerTracker pointers;
@@ -41,6 +44,14 @@ void BM_RenderFrame30Meshes(benchmark::State& state) {
   cam.transform().SetRotation(Quaternion::LookRotation(Vector3{0, -2, 9}.Normalized()));
   cam.AddComponent<Camera>().isMain = true;
   const int baseColor = Shader::PropertyToID("_BaseColor"), alpha = Shader::PropertyToID("_Alpha");
+  SceneObject& ground = scene.CreateObject("Ground");
+  ground.transform().SetPosition({0, -1.8f, 1});
+  ground.AddComponent<MeshFilter>().SetMesh(MakeCylinder(64, 6, 0.2f));
+  auto groundMaterial = std::make_shared<Material>("Lit");
+  groundMaterial->SetColor(baseColor, Color{0.5f, 0.6f, 0.3f, 1});
+  auto& groundRenderer = ground.AddComponent<MeshRenderer>();
+  groundRenderer.SetMaterial(groundMaterial);
+  groundRenderer.receiveShadows = true;
   auto mesh = MakeCylinder(32, 0.25f, 1.2f);  // the size of a fighter's segment, a little rounder
   for (int i = 0; i < 30; ++i) {
     SceneObject& o = scene.CreateObject("Segment");
@@ -68,6 +79,8 @@ void BM_RenderFrame30Meshes(benchmark::State& state) {
   img.size = {512, 256};
 
   GlRenderBackend& renderer = driver.Renderer();
+  renderer.quality.samples = static_cast<int>(state.range(0));
+  renderer.quality.shadows = state.range(1) != 0;
   renderer.Render(scene);  // uploads the mesh and the sprite outside the measured frames
   glFinish();
   for (auto _ : state) {
@@ -76,8 +89,19 @@ void BM_RenderFrame30Meshes(benchmark::State& state) {
   }
   state.SetLabel(driver.VideoDriver() + ", " + reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
   state.counters["meshes"] = renderer.LastFrame().meshes;
+  state.counters["samples"] = renderer.LastFrame().samples;
+  state.counters["shadows"] = renderer.LastFrame().shadows;
 }
-BENCHMARK(BM_RenderFrame30Meshes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderFrame30Meshes)
+    ->ArgNames({"samples", "shadows", "w", "h"})
+    ->Args({1, 0, 1280, 720})
+    ->Args({4, 0, 1280, 720})
+    ->Args({1, 1, 1280, 720})
+    ->Args({2, 1, 1280, 720})
+    ->Args({4, 1, 1280, 720})
+    ->Args({1, 0, 540, 960})
+    ->Args({4, 1, 540, 960})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -8,7 +8,7 @@ find_package(SDL2 REQUIRED)
 find_package(OpenAL REQUIRED)
 find_package(CURL REQUIRED)
 # OpenAL Soft loads libasound itself; linking it lets the game quiet its raw error lines.
-find_package(ALSA)
+find_package(ALSA REQUIRED)
 # Debian's BulletConfig.cmake is broken (relative include dir, a missing library): use pkg-config.
 pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
 pkg_check_modules(SNDFILE REQUIRED IMPORTED_TARGET sndfile)

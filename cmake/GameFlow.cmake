@@ -1,5 +1,5 @@
 # Game flow: the main loop and level sequence, levels, the level table, virtual cameras, distance
-# fades, full-screen pointer input and the level-complete overlay.
+# fades, full-screen pointer input, the level-complete overlay and the HUD.
 set(_s ${CMAKE_SOURCE_DIR}/Assets/Scripts)
 set(_kit ${CMAKE_SOURCE_DIR}/HyperCasual/CpiTest/Scripts)
 bamboo_library(game_flow
@@ -13,6 +13,10 @@ bamboo_library(game_flow
     ${_s}/Level.cpp
     ${_s}/Main.cpp
     ${_s}/Scenery.cpp
+    ${_s}/Hud/HudText.cpp
+    ${_s}/Hud/DuelHud.cpp
+    ${_s}/Hud/FirstRunHint.cpp
+    ${_s}/Hud/TryAgainCard.cpp
     ${_s}/GameAudio.cpp
     ${_s}/PauseMenu.cpp
     ${_s}/Boot/RegisterFlow.cpp

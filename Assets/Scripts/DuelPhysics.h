@@ -7,10 +7,16 @@
 // internal steps per 0.02 s tick hold the welds closer in fast swings than one step with twice the
 // joint iterations, for about the same cost; the katana's sweep keeps a fast blade from passing
 // through a segment.
+// m: well below the ground (y = 0) and everything standing on it.
+inline constexpr float FallLimitY = -50;
+
 inline platform::PhysicsSettings DuelPhysicsSettings() {
   platform::PhysicsSettings s;
   s.solverIterations = 10;
   s.jointIterations = 20;
   s.subSteps = 2;
+  // A cut-off limb or a dropped katana that leaves the ground's edge stops here, far below
+  // anything a duel reaches.
+  s.fallLimitY = FallLimitY;
   return s;
 }

@@ -7,21 +7,22 @@
 using platform::Vector2;
 
 namespace {
-constexpr Vector2 kUp{0, 1};
-constexpr Vector2 kDown{0, -1};
-constexpr Vector2 kRight{1, 0};
-constexpr Vector2 kLeft{-1, 0};
+constexpr Vector2 Up{0, 1};
+constexpr Vector2 Down{0, -1};
+constexpr Vector2 Right{1, 0};
+constexpr Vector2 Left{-1, 0};
 }  // namespace
 
 void Enemy::VisitFields(platform::FieldVisitor& v) {
   v("skinColor", skinColor);
-  v("idleDuration", idleDuration);
+  constexpr float MaxSeconds = 3600;
+  v("idleDuration", idleDuration, 0.0f, MaxSeconds);
   v("swingUpSpeed", swingUpSpeed);
-  v("swingUpDuration", swingUpDuration);
+  v("swingUpDuration", swingUpDuration, 0.0f, MaxSeconds);
   v("swingDownSpeed", swingDownSpeed);
-  v("swingDownDuration", swingDownDuration);
+  v("swingDownDuration", swingDownDuration, 0.0f, MaxSeconds);
   v("defendSpeed", defendSpeed);
-  v("defendDuration", defendDuration);
+  v("defendDuration", defendDuration, 0.0f, MaxSeconds);
 }
 
 void Enemy::ManualStart(Ragdoll* ragdoll, const Ragdoll::Setting& ragdollSetting, Katana* katana, Player* player) {
@@ -55,11 +56,11 @@ void Enemy::ManualFixedUpdate(float deltaTime) {
       break;
     case State::Attack:
       if (_swingUpTimer < swingUpDuration) {
-        _ragdoll->Swing(true, kUp * (swingUpSpeed * deltaTime), deltaTime);
+        _ragdoll->Swing(true, Up * (swingUpSpeed * deltaTime), deltaTime);
         _swingUpTimer += deltaTime;
       } else if (_swingDownTimer < swingDownDuration) {
-        const Vector2 side = grip.LocalPosition().x > 0 ? kLeft : kRight;
-        _ragdoll->Swing(true, (kDown + side * 1.2f) * (swingDownSpeed * deltaTime), deltaTime);
+        const Vector2 side = grip.LocalPosition().x > 0 ? Left : Right;
+        _ragdoll->Swing(true, (Down + side * 1.2f) * (swingDownSpeed * deltaTime), deltaTime);
         _swingDownTimer += deltaTime;
       } else {
         _swingUpTimer = 0;
@@ -70,8 +71,8 @@ void Enemy::ManualFixedUpdate(float deltaTime) {
     case State::Defend:
       if (_defendTimer < defendDuration) {
         if (_defendTimer <= 0) _isRightDefend = platform::Random::Value() < 0.5f;
-        const Vector2 dir = _isRightDefend ? kRight : kLeft;
-        const Vector2 vert = grip.LocalPosition().y > _initialIKPositionY ? kDown : kUp;
+        const Vector2 dir = _isRightDefend ? Right : Left;
+        const Vector2 vert = grip.LocalPosition().y > _initialIKPositionY ? Down : Up;
         _ragdoll->Swing(true, vert + dir * (defendSpeed * deltaTime), deltaTime);
         _defendTimer += deltaTime;
       } else {

@@ -14,7 +14,7 @@ void Level::VisitFields(platform::FieldVisitor& v) {
   v("startVirtualCamera", startVirtualCamera);
   v("battleVirtualCamera", battleVirtualCamera);
   v("failedVirtualCamera", failedVirtualCamera);
-  v("stalemateSeconds", stalemateSeconds);
+  v("stalemateSeconds", stalemateSeconds, 0.0f, 86400.0f);
 }
 
 namespace {

@@ -1,5 +1,7 @@
 #include "Main.h"
 
+#include <limits>
+
 #include "platform/assets/AssetDatabase.h"
 #include "platform/assets/FieldVisitor.h"
 #include "platform/core/Log.h"
@@ -30,11 +32,26 @@ int Main::TargetFrameRateFor(platform::RefreshRate rate) {
 
 void Main::OnStart() {
   platform::Screen::SetTargetFrameRate(TargetFrameRateFor(platform::Screen::currentRefreshRate()));
-  _levelIndex = platform::Preferences::GetInt(LevelIndexKey, 0);
+  _levelIndex = SavedLevelIndex();
   _mainCamera = platform::Camera::Main(scene());
   _virtualCameraManager = GetComponentInChildren<::VirtualCameraManager>();
   soundManager->ManualStart();
   if (gameAudio) gameAudio->ManualStart(*soundManager);
+}
+
+int Main::SavedLevelIndex() {
+  using platform::Preferences;
+  if (!Preferences::HasKey(LevelIndexKey)) return 0;
+  const int sentinel = -1;  // no index reads as this: it is refused below like any negative one
+  const int stored = Preferences::GetInt(LevelIndexKey, sentinel);
+  if (stored >= 0) return stored;
+  // A hand-edited or damaged file must not keep the game from starting. The store is left as
+  // it is: the next clear writes a good index over it.
+  const std::string value = Preferences::ValueText(LevelIndexKey);
+  const bool integer = value == std::to_string(stored);
+  platform::Log::Warning(std::string("saved \"") + LevelIndexKey + "\" " + value +
+                         (integer ? " is below 0" : " is not an integer") + ": playing from the first level (0)");
+  return 0;
 }
 
 void Main::OnFrame() {
@@ -65,11 +82,18 @@ void Main::OnPhysicsTick() {
   platform::PhysicsWorld::Of(scene()).Simulate(deltaTime);
 }
 
-void Main::StorePendingClear() {
-  if (!_clearPending) return;
+bool Main::StorePendingClear() {
+  if (!_clearPending) return true;
   _clearPending = false;
-  _levelIndex += 1;
-  platform::Preferences::SetInt(LevelIndexKey, _levelIndex);
+  if (_levelIndex == std::numeric_limits<int>::max()) {
+    // One more would overflow: start over from the first level, as the table does at its end.
+    platform::Log::Warning(std::string("saved \"") + LevelIndexKey + "\" " + std::to_string(_levelIndex) +
+                           " cannot go higher: playing from the first level (0)");
+    _levelIndex = 0;
+  } else {
+    _levelIndex += 1;
+  }
+  return platform::Preferences::SetInt(LevelIndexKey, _levelIndex);
 }
 
 void Main::OnDestroy() {
@@ -81,34 +105,50 @@ void Main::OnPointerDown(const platform::PointerEventData& eventData) { inputHan
 void Main::OnPointerUp(const platform::PointerEventData& eventData) { inputHandler->OnPointerUp(eventData); }
 
 platform::Routine Main::CoLevel() {
+  _phase = Phase::Idle;
   LoadLevel();
   if (!_level) {
     // The table logged why. Retrying every frame would only repeat the error: the sequence stays
     // stopped (_coLevelRunning stays set) and the scene keeps its sound and screen updates.
     platform::Log::Error("the level sequence has stopped: no level for saved index " + std::to_string(_levelIndex));
+    _levelSequenceStopped = true;
     co_return;
   }
   // The awaited conditions capture plain pointers only: GCC 12 destroys a by-value capture of a
   // co_await temporary a second time when the routine is destroyed at a later wait.
   const std::shared_ptr<platform::AsyncOperation> release = platform::AssetDatabase::ReleaseUnused();
   const platform::AsyncOperation* releasing = release.get();
+  _phase = Phase::Playing;
   co_await platform::Until([releasing] { return releasing->IsDone(); });
   co_await platform::Until([this] { return !_level || _level->End(); });
-  if (!_level) co_return;  // destroyed from outside: nothing more to decide
+  if (!_level) {
+    // Destroyed from outside its own ending: nothing to decide, so the next frame loads the level
+    // for the same index again.
+    platform::Log::Warning("the level at saved index " + std::to_string(_levelIndex) +
+                           " was destroyed before it ended; loading it again");
+    _phase = Phase::Idle;
+    _coLevelRunning = false;
+    co_return;
+  }
 
   const bool cleared = _level->Cleared();
+  _phase = cleared ? Phase::ClearedWait : Phase::FailedWait;
   ReportLevelEnded();
   if (cleared) {
     levelComplete->Show();
     if (gameAudio) gameAudio->LevelCleared();
-    cpiTestKit->OnLevelEnd(_levelIndex + 1 == levelTable->LevelCount());
+    cpiTestKit->OnLevelEnd(_levelIndex == levelTable->LevelCount() - 1);
     _clearPending = true;
     co_await platform::Seconds(ClearedWaitSeconds);
-    StorePendingClear();
-    if (_onLevelIndexStored) _onLevelIndexStored(_levelIndex);
+    if (StorePendingClear()) {
+      if (_onLevelIndexStored) _onLevelIndexStored(_levelIndex);
+    } else if (_onLevelIndexNotStored) {
+      _onLevelIndexNotStored(_levelIndex);
+    }
   } else {
     co_await platform::Seconds(FailedWaitSeconds);
   }
+  _phase = Phase::Idle;
   _coLevelRunning = false;
 }
 

@@ -48,6 +48,9 @@ class Main : public platform::Component, public platform::PointerDownHandler, pu
     // cut away), "stalemate" (nobody died in the level's time limit), "forced" (ForceClear).
     std::string ending;
   };
+  // Where the level sequence is, for what the screen shows (the HUD); the sequence decides from
+  // the level's flags, never from this.
+  enum class Phase { Idle, Playing, ClearedWait, FailedWait };
   using LevelEndedListener = std::function<void(const LevelOutcome&)>;
   using LevelIndexStoredListener = std::function<void(int levelIndex)>;
 
@@ -68,17 +71,23 @@ class Main : public platform::Component, public platform::PointerDownHandler, pu
   Level* CurrentLevel() const { return _level.Get(); }
   int LevelIndex() const { return _levelIndex; }
   bool LevelSequenceRunning() const { return _coLevelRunning; }
+  Phase SequencePhase() const { return _phase; }
+  // True once the sequence found no level to start (logged): it stays stopped for this run.
+  bool LevelSequenceStopped() const { return _levelSequenceStopped; }
 
   // Told once per ended level, at the frame the sequence first sees it.
   void SetLevelEndedListener(LevelEndedListener listener) { _onLevelEnded = std::move(listener); }
   // Told once a clear's advanced index has been stored (preference writes are durable when they
   // return), with that index: from then on a crash can no longer lose the clear.
   void SetLevelIndexStoredListener(LevelIndexStoredListener listener) { _onLevelIndexStored = std::move(listener); }
+  // Told instead when that store failed (logged by the store): the clear holds for this run only.
+  void SetLevelIndexNotStoredListener(LevelIndexStoredListener listener) { _onLevelIndexNotStored = std::move(listener); }
 
   // A cleared level's advanced index is stored after the overlay's wait; this stores it at once if
   // that wait is still running (nothing otherwise). The program's end calls it through OnDestroy,
-  // so a clear is never lost by quitting during the overlay.
-  void StorePendingClear();
+  // so a clear is never lost by quitting during the overlay. False when the store's write failed
+  // (logged by the store).
+  bool StorePendingClear();
   bool ClearPending() const { return _clearPending; }
 
   // numerator ÷ denominator in double, then float, rounded to the nearest integer with halves to
@@ -96,6 +105,8 @@ class Main : public platform::Component, public platform::PointerDownHandler, pu
 
  private:
   platform::Routine CoLevel();
+  // The stored index, or 0 (logged) when what is stored is no index: negative or not an integer.
+  static int SavedLevelIndex();
   void LoadLevel();
   void ReportLevelEnded();
 
@@ -103,10 +114,13 @@ class Main : public platform::Component, public platform::PointerDownHandler, pu
   platform::Ref<Level> _level;
   int _levelIndex = 0;
   bool _coLevelRunning = false;
+  bool _levelSequenceStopped = false;
+  Phase _phase = Phase::Idle;
   bool _clearPending = false;
   bool _strokeFromLastLevel = false;  // the pointer was held at the load and not lifted since  // in a clear's wait, its index not yet advanced and stored
   platform::Ref<::VirtualCameraManager> _virtualCameraManager;
   double _levelStartTime = 0;
   LevelEndedListener _onLevelEnded;
   LevelIndexStoredListener _onLevelIndexStored;
+  LevelIndexStoredListener _onLevelIndexNotStored;
 };

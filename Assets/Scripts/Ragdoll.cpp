@@ -114,8 +114,8 @@ void Ragdoll::ManualStart(const Setting& setting, Katana* katana, platform::Colo
 
   // Made now, idle, so that the hits of a duel (inside the physics step) only replay them.
   if (hitEffectPrefab) {
-    _hitEffects.reserve(2 * kPreparedHitEffects);
-    while (_hitEffects.size() < kPreparedHitEffects) {
+    _hitEffects.reserve(2 * PreparedHitEffects);
+    while (_hitEffects.size() < PreparedHitEffects) {
       platform::SceneObject* effect =
           platform::Instantiate(*hitEffectPrefab, transform().Position(), transform().Rotation(), transform());
       auto* particles = effect ? effect->GetComponent<platform::ParticleEffect>() : nullptr;

@@ -132,6 +132,6 @@ class Ragdoll : public platform::Component {
   platform::Vector2 _lastPointer{0, 0};
   platform::Color _skinColor{1, 1, 1, 1};
   // As many as are seen showing at once in a duel, made at the start.
-  static constexpr size_t kPreparedHitEffects = 6;
+  static constexpr size_t PreparedHitEffects = 6;
   std::vector<platform::Ref<platform::ParticleEffect>> _hitEffects;
 };

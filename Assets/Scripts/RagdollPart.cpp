@@ -17,7 +17,9 @@ int RagdollPart::ColorID() {
 }
 
 float RagdollPart::HpRatio() const {
-  float ratio = _currentHp / _setting.hp;
+  const float ratio = _currentHp / _setting.hp;
+  // inf / inf (endless hit points, still untouched) has no ratio: full while any are left.
+  if (std::isnan(ratio)) return _currentHp > 0 ? 1.0f : 0.0f;
   return ratio < 0 ? 0 : (ratio > 1 ? 1 : ratio);
 }
 

@@ -24,7 +24,10 @@ class RagdollPart : public platform::Component {
   struct Setting {
     float hp = 100;  // full hit points
     float Hp() const { return hp; }
-    void VisitFields(platform::FieldVisitor& v) { v("hp", hp); }
+    void VisitFields(platform::FieldVisitor& v) {
+      v("hp", hp);
+      v.Require("hp", hp > 0, "expected hit points above 0");
+    }
   };
 
   // Property id of "_BaseColor", taken once.

@@ -11,7 +11,7 @@
 namespace Morup {
 namespace {
 
-const std::string kNoName;
+const std::string NoName;
 
 SoundManager::Channel::DateTime WallClockNow() {
   const platform::DateTime now = platform::Clock::Now();
@@ -21,13 +21,13 @@ SoundManager::Channel::DateTime WallClockNow() {
 
 }  // namespace
 
-SoundManager::Channel::Channel(platform::AudioSource& source) : source_(&source) {}
+SoundManager::Channel::Channel(platform::AudioSource& source) : _source(&source) {}
 
-const std::string& SoundManager::Channel::ClipName() const { return clip_ ? clip_->Name() : kNoName; }
+const std::string& SoundManager::Channel::ClipName() const { return _clip ? _clip->Name() : NoName; }
 
-float SoundManager::Channel::Time() const { return source_->Time(); }
+float SoundManager::Channel::Time() const { return _source->Time(); }
 
-bool SoundManager::Channel::Looping() const { return source_->Loop(); }
+bool SoundManager::Channel::Looping() const { return _source->Loop(); }
 
 void SoundManager::Channel::RequestPlay(const std::shared_ptr<SoundManager::Clip>& clip, float baseVolume,
                                         float volumeModifier, bool loop, float pitch, float delay, float fadeDuration,
@@ -35,51 +35,51 @@ void SoundManager::Channel::RequestPlay(const std::shared_ptr<SoundManager::Clip
   if (clip->Exception()) return;
   StopImmediately();
 
-  baseVolume_ = std::min(baseVolume, 0.0f);
-  volume_ = baseVolume_;
-  source_->SetLoop(loop);
-  source_->SetPitch(pitch);
-  clip_ = clip;
-  clip_->Refer();
-  playRequested_ = true;
+  _baseVolume = std::min(baseVolume, 0.0f);
+  _volume = _baseVolume;
+  _source->SetLoop(loop);
+  _source->SetPitch(pitch);
+  _clip = clip;
+  _clip->Refer();
+  _playRequested = true;
 
   if (fadeDuration == 0 || !(baseVolume > silenceDb)) {
     // Not capped: a level above 0 dB without a fade is played as asked. A fade-in towards a level
     // at or below the threshold would have no climb (or would fall and end the sound at once):
     // such a request simply plays at its level.
-    fadeSpeed_ = 0;
-    fadedVolume_ = baseVolume;
+    _fadeSpeed = 0;
+    _fadedVolume = baseVolume;
   } else {
-    fadeSpeed_ = (baseVolume - silenceDb) / fadeDuration;
-    fadedVolume_ = silenceDb;
+    _fadeSpeed = (baseVolume - silenceDb) / fadeDuration;
+    _fadedVolume = silenceDb;
   }
-  source_->SetVolume(FromDecibel(fadedVolume_ + volumeModifier));
+  _source->SetVolume(FromDecibel(_fadedVolume + volumeModifier));
 
-  delay_ = delay;
-  paused_ = startWithPaused;
+  _delay = delay;
+  _paused = startWithPaused;
   ManualUpdate(0, volumeModifier, silenceDb);
 
-  // `clip`, not clip_: the update above may already have ended the request (a fade-in with a
+  // `clip`, not _clip: the update above may already have ended the request (a fade-in with a
   // negative duration falls to the threshold at once) and given the reference back.
   if (loop) {
-    estimatedEndTime_ = DateTime::max();
+    _estimatedEndTime = DateTime::max();
   } else {
-    estimatedEndTime_ = WallClockNow() + std::chrono::duration_cast<DateTime::duration>(
+    _estimatedEndTime = WallClockNow() + std::chrono::duration_cast<DateTime::duration>(
                                              std::chrono::duration<double>(static_cast<double>(clip->Length())));
   }
 }
 
 void SoundManager::Channel::ManualUpdate(float deltaTime, float volumeModifier, float silenceDb) {
-  if (paused_) return;
-  if (playRequested_) TryPlay(deltaTime);
-  if (!playing_) return;
+  if (_paused) return;
+  if (_playRequested) TryPlay(deltaTime);
+  if (!_playing) return;
 
-  if (fadeSpeed_ != 0) {
+  if (_fadeSpeed != 0) {
     // A time step of 0 changes nothing, also for the infinitely fast fade of Stop(0) (no 0 × ∞).
-    const float step = deltaTime == 0 ? 0.0f : fadeSpeed_ * deltaTime;
-    const float upper = fadeSpeed_ > 0 ? BaseVolume() : 0.0f;
-    fadedVolume_ = std::clamp(fadedVolume_ + step, silenceDb, std::max(upper, silenceDb));
-    if (fadeSpeed_ < 0 && fadedVolume_ <= silenceDb) {
+    const float step = deltaTime == 0 ? 0.0f : _fadeSpeed * deltaTime;
+    const float upper = _fadeSpeed > 0 ? BaseVolume() : 0.0f;
+    _fadedVolume = std::clamp(_fadedVolume + step, silenceDb, std::max(upper, silenceDb));
+    if (_fadeSpeed < 0 && _fadedVolume <= silenceDb) {
       StopImmediately();
       return;
     }
@@ -88,30 +88,30 @@ void SoundManager::Channel::ManualUpdate(float deltaTime, float volumeModifier, 
 }
 
 void SoundManager::Channel::TryPlay(float deltaTime) {
-  const float remaining = delay_;
-  delay_ -= deltaTime;
+  const float remaining = _delay;
+  _delay -= deltaTime;
   if (remaining > 0) return;
-  if (clip_->Loading()) return;
-  playRequested_ = false;
-  if (clip_->AudioClip()) {
-    source_->SetClip(clip_->AudioClip());
-    source_->Play();
-    playing_ = true;
+  if (_clip->Loading()) return;
+  _playRequested = false;
+  if (_clip->AudioClip()) {
+    _source->SetClip(_clip->AudioClip());
+    _source->Play();
+    _playing = true;
   }
 }
 
 void SoundManager::Channel::UpdateVolume(float volumeModifier) {
-  if (source_->IsPlaying()) {
-    const float position = source_->Time();
-    lastTime_ = position;
-    const float total = fadedVolume_ + volumeModifier;
-    if (volume_ != total) {
-      volume_ = total;
-      source_->SetVolume(FromDecibel(total));
+  if (_source->IsPlaying()) {
+    const float position = _source->Time();
+    _lastTime = position;
+    const float total = _fadedVolume + volumeModifier;
+    if (_volume != total) {
+      _volume = total;
+      _source->SetVolume(FromDecibel(total));
     }
-    if (!actuallyStarted_ && position != 0) actuallyStarted_ = true;
-  } else if (actuallyStarted_) {
-    if (source_->Loop()) {
+    if (!_actuallyStarted && position != 0) _actuallyStarted = true;
+  } else if (_actuallyStarted) {
+    if (_source->Loop()) {
       TryResume();
     } else {
       StopImmediately();
@@ -120,38 +120,38 @@ void SoundManager::Channel::UpdateVolume(float volumeModifier) {
 }
 
 void SoundManager::Channel::TryResume() {
-  source_->SetTime(lastTime_);
-  source_->Play();
+  _source->SetTime(_lastTime);
+  _source->Play();
 }
 
 void SoundManager::Channel::StopImmediately() {
-  source_->Stop();
-  if (clip_) {
-    clip_->Release();
-    clip_.reset();
+  _source->Stop();
+  if (_clip) {
+    _clip->Release();
+    _clip.reset();
   }
-  playRequested_ = false;
-  actuallyStarted_ = false;
-  playing_ = false;
+  _playRequested = false;
+  _actuallyStarted = false;
+  _playing = false;
 }
 
 void SoundManager::Channel::Stop(float fadeDuration, float silenceDb) {
-  fadeSpeed_ = (silenceDb - BaseVolume()) / fadeDuration;
+  _fadeSpeed = (silenceDb - BaseVolume()) / fadeDuration;
   // From a base level at or below the threshold the speed comes out 0, positive or NaN and the
   // sound would never end: stop it at the next update instead.
-  if (!(fadeSpeed_ < 0)) fadeSpeed_ = -std::numeric_limits<float>::infinity();
+  if (!(_fadeSpeed < 0)) _fadeSpeed = -std::numeric_limits<float>::infinity();
 }
 
-void SoundManager::Channel::SetPitch(float pitch) { source_->SetPitch(pitch); }
+void SoundManager::Channel::SetPitch(float pitch) { _source->SetPitch(pitch); }
 
 void SoundManager::Channel::Dispose() {
-  if (clip_) {
-    clip_->Release();
-    clip_.reset();
+  if (_clip) {
+    _clip->Release();
+    _clip.reset();
   }
-  if (platform::AudioSource* source = source_.Get()) {
+  if (platform::AudioSource* source = _source.Get()) {
     source->scene().Destroy(source->object());
-    source_.Reset();
+    _source.Reset();
   }
 }
 

@@ -28,18 +28,18 @@ class SoundManager::Channel {
   Channel& operator=(const Channel&) = delete;
 
   // From the start of the source until the channel stops.
-  bool Playing() const { return playing_; }
+  bool Playing() const { return _playing; }
   // The clip this channel holds one reference on; null when none.
-  const std::shared_ptr<SoundManager::Clip>& Clip() const { return clip_; }
+  const std::shared_ptr<SoundManager::Clip>& Clip() const { return _clip; }
   // The requested level capped at 0 dB: basis of fade-out speeds and where a fade-in ends.
-  void SetBaseVolume(float value) { baseVolume_ = value; }
+  void SetBaseVolume(float value) { _baseVolume = value; }
   // The total level (dB) last written to the source; a new request sets it to the base level.
-  float Volume() const { return volume_; }
+  float Volume() const { return _volume; }
   // When the current sound should end: request time + clip length; DateTime::max() when looping.
-  DateTime EstimatedEndTime() const { return estimatedEndTime_; }
+  DateTime EstimatedEndTime() const { return _estimatedEndTime; }
 
   // A request is waiting, or the source plays.
-  bool Busy() const { return playRequested_ || playing_; }
+  bool Busy() const { return _playRequested || _playing; }
   // The clip's name; empty when there is no clip.
   const std::string& ClipName() const;
   // The source's playback position, in seconds.
@@ -47,7 +47,7 @@ class SoundManager::Channel {
   // The source's loop flag.
   bool Looping() const;
   // The audio source (tests read OpenAL state through it); null once disposed.
-  platform::AudioSource* Source() const { return source_.Get(); }
+  platform::AudioSource* Source() const { return _source.Get(); }
 
   // Replaces whatever plays with `clip`. A clip whose load failed is refused and nothing changes.
   // Without hold and delay, a loaded clip starts before this returns. baseVolume, volumeModifier,
@@ -56,7 +56,7 @@ class SoundManager::Channel {
                    float pitch, float delay, float fadeDuration, bool startWithPaused, float silenceDb,
                    bool useNativeAudio);
   // Releases a held request; its delay starts counting at the next update.
-  void EndPause() { paused_ = false; }
+  void EndPause() { _paused = false; }
   // Once per frame tick: deltaTime in seconds, volumeModifier and silenceDb in dB.
   void ManualUpdate(float deltaTime, float volumeModifier, float silenceDb);
   // Fades out at (silenceDb − base level) / fadeDuration dB per second and stops at silenceDb;
@@ -66,7 +66,7 @@ class SoundManager::Channel {
   void StopImmediately();
   void SetPitch(float pitch);
   // Own level in dB; reaches the source at the next update.
-  void SetVolume(float volume) { fadedVolume_ = volume; }
+  void SetVolume(float volume) { _fadedVolume = volume; }
   // Gives back the clip reference and destroys the channel's scene object.
   void Dispose();
 
@@ -74,21 +74,21 @@ class SoundManager::Channel {
   void TryPlay(float deltaTime);
   void UpdateVolume(float volumeModifier);
   void TryResume();
-  float BaseVolume() const { return baseVolume_; }
+  float BaseVolume() const { return _baseVolume; }
 
-  bool playing_ = false;
-  std::shared_ptr<SoundManager::Clip> clip_;
-  float baseVolume_ = 0;
-  float volume_ = 0;
-  DateTime estimatedEndTime_{};
-  platform::Ref<platform::AudioSource> source_;
-  bool playRequested_ = false;
-  bool actuallyStarted_ = false;
-  float delay_ = 0;
-  float fadeSpeed_ = 0;
-  float fadedVolume_ = 0;
-  bool paused_ = false;
-  float lastTime_ = 0;
+  bool _playing = false;
+  std::shared_ptr<SoundManager::Clip> _clip;
+  float _baseVolume = 0;
+  float _volume = 0;
+  DateTime _estimatedEndTime{};
+  platform::Ref<platform::AudioSource> _source;
+  bool _playRequested = false;
+  bool _actuallyStarted = false;
+  float _delay = 0;
+  float _fadeSpeed = 0;
+  float _fadedVolume = 0;
+  bool _paused = false;
+  float _lastTime = 0;
 };
 
 }  // namespace Morup

@@ -8,61 +8,61 @@ using platform::Asset;
 using platform::AssetDatabase;
 
 SoundManager::Clip::Clip(LoadRequest loadRequest, std::string name, bool useNativeAudio)
-    : loadRequest_(std::move(loadRequest)), useNativeAudio_(useNativeAudio), name_(std::move(name)) {}
+    : _loadRequest(std::move(loadRequest)), _useNativeAudio(useNativeAudio), _name(std::move(name)) {}
 
 void SoundManager::Clip::ManualUpdate(float /*deltaTime*/) {
   if (!Loading()) return;
-  if (!loadRequest_ || !loadRequest_->IsDone()) return;
-  std::shared_ptr<Asset> asset = loadRequest_->Result();
+  if (!_loadRequest || !_loadRequest->IsDone()) return;
+  std::shared_ptr<Asset> asset = _loadRequest->Result();
   std::string message;
   if (!asset) {
-    message = "can't load asset name=" + name_;
+    message = "can't load asset name=" + _name;
   } else {
-    audioClip_ = std::dynamic_pointer_cast<platform::AudioClip>(asset);
-    if (audioClip_) return;
+    _audioClip = std::dynamic_pointer_cast<platform::AudioClip>(asset);
+    if (_audioClip) return;
     message = "the asset is not AudioClip type=" + asset->TypeName();
   }
-  exception_ = std::make_shared<const std::runtime_error>(message);
-  platform::Log::Exception(*exception_);
+  _exception = std::make_shared<const std::runtime_error>(message);
+  platform::Log::Exception(*_exception);
 }
 
 void SoundManager::Clip::Dispose() {
-  if (loadRequest_ && loadRequest_->IsDone()) {
-    if (std::shared_ptr<Asset> asset = loadRequest_->Result()) AssetDatabase::Unload(asset->Path());
+  if (_loadRequest && _loadRequest->IsDone()) {
+    if (std::shared_ptr<Asset> asset = _loadRequest->Result()) AssetDatabase::Unload(asset->Path());
   }
-  loadRequest_.reset();
+  _loadRequest.reset();
   // The audio clip goes too: with the database's copy dropped, its OpenAL buffer is freed.
-  audioClip_.reset();
+  _audioClip.reset();
 }
 
-SoundManager::ClipManager::ClipManager(const std::string& rootPath, int cacheSize) : cacheSize_(cacheSize) {
-  if (!rootPath.empty()) rootPath_ = rootPath + "/";
+SoundManager::ClipManager::ClipManager(const std::string& rootPath, int cacheSize) : _cacheSize(cacheSize) {
+  if (!rootPath.empty()) _rootPath = rootPath + "/";
 }
 
 SoundManager::ClipManager::~ClipManager() { Dispose(); }
 
 std::shared_ptr<SoundManager::Clip> SoundManager::ClipManager::Load(const std::string& name, bool useNativeAudio) {
-  if (auto it = clips_.find(name); it != clips_.end()) {
+  if (auto it = _clips.find(name); it != _clips.end()) {
     const std::shared_ptr<Clip>& clip = it->second;
-    rankedClips_.splice(rankedClips_.begin(), rankedClips_, clip->ListNode());
+    _rankedClips.splice(_rankedClips.begin(), _rankedClips, clip->ListNode());
     return clip;
   }
-  auto request = AssetDatabase::LoadAsync<Asset>(rootPath_ + name);
+  auto request = AssetDatabase::LoadAsync<Asset>(_rootPath + name);
   auto clip = std::make_shared<Clip>(std::move(request), name, useNativeAudio);
-  clips_.emplace(name, clip);
-  rankedClips_.push_front(clip.get());
-  clip->SetListNode(rankedClips_.begin());
+  _clips.emplace(name, clip);
+  _rankedClips.push_front(clip.get());
+  clip->SetListNode(_rankedClips.begin());
   return clip;
 }
 
 void SoundManager::ClipManager::ManualUpdate(float deltaTime) {
-  for (Clip* clip : rankedClips_) clip->ManualUpdate(deltaTime);
+  for (Clip* clip : _rankedClips) clip->ManualUpdate(deltaTime);
 
-  if (rankedClips_.empty()) return;
-  auto node = std::prev(rankedClips_.end());
-  while (static_cast<int>(rankedClips_.size()) > cacheSize_) {
-    const bool atFront = node == rankedClips_.begin();
-    auto predecessor = atFront ? rankedClips_.end() : std::prev(node);
+  if (_rankedClips.empty()) return;
+  auto node = std::prev(_rankedClips.end());
+  while (static_cast<int>(_rankedClips.size()) > _cacheSize) {
+    const bool atFront = node == _rankedClips.begin();
+    auto predecessor = atFront ? _rankedClips.end() : std::prev(node);
     Clip* clip = *node;
     if (clip->ReferenceCount() <= 0 && !clip->Loading()) Unload(clip);
     if (atFront) break;
@@ -71,7 +71,7 @@ void SoundManager::ClipManager::ManualUpdate(float deltaTime) {
 }
 
 void SoundManager::ClipManager::UnloadUnused() {
-  for (auto it = rankedClips_.begin(); it != rankedClips_.end();) {
+  for (auto it = _rankedClips.begin(); it != _rankedClips.end();) {
     Clip* clip = *it;
     ++it;
     if (clip->ReferenceCount() <= 0 && !clip->Loading()) Unload(clip);
@@ -79,8 +79,8 @@ void SoundManager::ClipManager::UnloadUnused() {
 }
 
 void SoundManager::ClipManager::TryUnload(const std::string& name) {
-  auto it = clips_.find(name);
-  if (it == clips_.end()) return;
+  auto it = _clips.find(name);
+  if (it == _clips.end()) return;
   Clip* clip = it->second.get();
   clip->Release();
   if (clip->ReferenceCount() <= 0 && !clip->Loading()) Unload(clip);
@@ -97,27 +97,27 @@ float SoundManager::ClipManager::GetClipLength(const std::string& name) const {
 }
 
 SoundManager::Clip* SoundManager::ClipManager::Find(const std::string& name) const {
-  auto it = clips_.find(name);
-  return it == clips_.end() ? nullptr : it->second.get();
+  auto it = _clips.find(name);
+  return it == _clips.end() ? nullptr : it->second.get();
 }
 
 std::list<std::string> SoundManager::ClipManager::RankedNames() const {
   std::list<std::string> names;
-  for (const Clip* clip : rankedClips_) names.push_back(clip->Name());
+  for (const Clip* clip : _rankedClips) names.push_back(clip->Name());
   return names;
 }
 
 void SoundManager::ClipManager::Unload(Clip* clip) {
-  rankedClips_.erase(clip->ListNode());
-  std::shared_ptr<Clip> owned = std::move(clips_.at(clip->Name()));
-  clips_.erase(owned->Name());
+  _rankedClips.erase(clip->ListNode());
+  std::shared_ptr<Clip> owned = std::move(_clips.at(clip->Name()));
+  _clips.erase(owned->Name());
   owned->Dispose();
 }
 
 void SoundManager::ClipManager::Dispose() {
-  for (Clip* clip : rankedClips_) clip->Dispose();
-  rankedClips_.clear();
-  clips_.clear();
+  for (Clip* clip : _rankedClips) clip->Dispose();
+  _rankedClips.clear();
+  _clips.clear();
 }
 
 }  // namespace Morup

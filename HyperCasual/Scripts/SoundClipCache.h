@@ -25,37 +25,37 @@ class SoundManager::Clip {
   Clip& operator=(const Clip&) = delete;
 
   // The name it was asked for by (without the root path); its key in the cache.
-  const std::string& Name() const { return name_; }
+  const std::string& Name() const { return _name; }
   // The load error; null while loading and once loaded.
-  const std::runtime_error* Exception() const { return exception_.get(); }
+  const std::runtime_error* Exception() const { return _exception.get(); }
   // Its node in the cache's recency list, set by the cache.
-  Node ListNode() const { return listNode_; }
-  void SetListNode(Node node) { listNode_ = node; }
+  Node ListNode() const { return _listNode; }
+  void SetListNode(Node node) { _listNode = node; }
   // The loaded audio clip; null until the load has completed with one.
-  const std::shared_ptr<platform::AudioClip>& AudioClip() const { return audioClip_; }
+  const std::shared_ptr<platform::AudioClip>& AudioClip() const { return _audioClip; }
 
   // Seconds; 0 while there is no audio clip.
-  float Length() const { return audioClip_ ? audioClip_->Length() : 0.0f; }
+  float Length() const { return _audioClip ? _audioClip->Length() : 0.0f; }
   // Neither an audio clip nor a load error yet.
-  bool Loading() const { return !audioClip_ && !exception_; }
-  bool Referenced() const { return referenceCount_ > 0; }
-  int ReferenceCount() const { return referenceCount_; }
+  bool Loading() const { return !_audioClip && !_exception; }
+  bool Referenced() const { return _referenceCount > 0; }
+  int ReferenceCount() const { return _referenceCount; }
 
   // Completes the load once its request is done; the time step is not used.
   void ManualUpdate(float deltaTime);
-  void Refer() { ++referenceCount_; }
-  void Release() { --referenceCount_; }
+  void Refer() { ++_referenceCount; }
+  void Release() { --_referenceCount; }
   // Unloads the loaded asset and drops the request; a load still running is abandoned.
   void Dispose();
 
  private:
-  int referenceCount_ = 0;
-  LoadRequest loadRequest_;
-  bool useNativeAudio_;  // recorded for the native-audio path of mobile builds; unused here
-  std::string name_;
-  std::shared_ptr<const std::runtime_error> exception_;
-  Node listNode_{};
-  std::shared_ptr<platform::AudioClip> audioClip_;
+  int _referenceCount = 0;
+  LoadRequest _loadRequest;
+  bool _useNativeAudio;  // recorded for the native-audio path of mobile builds; unused here
+  std::string _name;
+  std::shared_ptr<const std::runtime_error> _exception;
+  Node _listNode{};
+  std::shared_ptr<platform::AudioClip> _audioClip;
 };
 
 // The clip cache: clips by name, loaded on demand from "<root>/<name>", kept while referenced or
@@ -81,11 +81,11 @@ class SoundManager::ClipManager {
   void TryUnload(const std::string& name);
   bool IsLoading(const std::string& name) const;
   float GetClipLength(const std::string& name) const;
-  int Count() const { return static_cast<int>(clips_.size()); }
+  int Count() const { return static_cast<int>(_clips.size()); }
   void Dispose();
 
   // The load-path prefix: "Sounds/" or empty.
-  const std::string& RootPath() const { return rootPath_; }
+  const std::string& RootPath() const { return _rootPath; }
   // Cached names, most recently asked-for first (tests and tools).
   std::list<std::string> RankedNames() const;
   // The cached clip, or null.
@@ -94,10 +94,10 @@ class SoundManager::ClipManager {
  private:
   void Unload(SoundManager::Clip* clip);
 
-  std::unordered_map<std::string, std::shared_ptr<SoundManager::Clip>> clips_;
-  std::list<SoundManager::Clip*> rankedClips_;
-  int cacheSize_;
-  std::string rootPath_;
+  std::unordered_map<std::string, std::shared_ptr<SoundManager::Clip>> _clips;
+  std::list<SoundManager::Clip*> _rankedClips;
+  int _cacheSize;
+  std::string _rootPath;
 };
 
 }  // namespace Morup

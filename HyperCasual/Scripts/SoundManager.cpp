@@ -46,7 +46,7 @@ void SoundManager::ManualStart() {
   seChannels.clear();
   for (int i = 0; i < seChannelCount; ++i) seChannels.push_back(CreateChannel("SeChannel" + std::to_string(i)));
   clipManager = std::make_unique<ClipManager>(assetRootPath, clipCacheSize);
-  instance_ = this;
+  _instance = this;
 }
 
 std::unique_ptr<SoundManager::Channel> SoundManager::CreateChannel(const std::string& channelName) {
@@ -225,7 +225,7 @@ void SoundManager::Dispose() {
 void SoundManager::OnDestroy() {
   Dispose();
   // A second manager going (say, one left in a level template) must not silence the started one.
-  if (instance_.Raw() == this) instance_.Reset();
+  if (_instance.Raw() == this) _instance.Reset();
 }
 
 float SoundManager::ToDecibel(float value) {

@@ -44,7 +44,7 @@ class SoundManager : public platform::Component {
   void VisitFields(platform::FieldVisitor& v) override;
 
   // The started manager; none before ManualStart and once its object is destroyed.
-  static SoundManager* Instance() { return instance_.Get(); }
+  static SoundManager* Instance() { return _instance.Get(); }
 
   // Creates the channels and the clip cache, then publishes Instance. Once, before anything else.
   void ManualStart();
@@ -147,7 +147,7 @@ class SoundManager : public platform::Component {
   float masterVolumeFadeTarget = 0;
   float masterVolumeFadeTimer = 0;
 
-  static inline platform::Ref<SoundManager> instance_{};
+  static inline platform::Ref<SoundManager> _instance{};
 };
 
 }  // namespace Morup

@@ -13,7 +13,7 @@ namespace {
 // As an overlap: start the new piece once the current one has ended (reserve mode).
 constexpr float OverlapDurationUntilEnd = -std::numeric_limits<float>::infinity();
 
-const std::string kNoName;
+const std::string NoName;
 
 }  // namespace
 
@@ -42,7 +42,7 @@ bool SoundManager::BgmLooping() const {
 }
 
 const std::string& SoundManager::BgmName() const {
-  if (bgmChannels.empty()) return kNoName;
+  if (bgmChannels.empty()) return NoName;
   return bgmChannels[static_cast<size_t>(1 - nextBgmChannelIndex)]->ClipName();
 }
 

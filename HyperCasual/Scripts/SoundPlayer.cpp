@@ -10,10 +10,13 @@ void SoundPlayer::VisitFields(platform::FieldVisitor& v) {
   v.AssetNames("clipNames", clipNames);
   v("volumeMin", volumeMin);
   v("volumeMax", volumeMax);
+  v.Require("volumeMax", volumeMin <= volumeMax, "expected at least volumeMin");
   v("pitchMin", pitchMin);
   v("pitchMax", pitchMax);
-  v("delayMin", delayMin);
-  v("delayMax", delayMax);
+  v.Require("pitchMax", pitchMin <= pitchMax, "expected at least pitchMin");
+  v("delayMin", delayMin, 0.0f, 3600.0f);
+  v("delayMax", delayMax, 0.0f, 3600.0f);
+  v.Require("delayMax", delayMin <= delayMax, "expected at least delayMin");
   v("manual", manual);
 }
 

@@ -18,6 +18,9 @@ CLI::Validator Quiet(CLI::Validator v) {
 }
 
 const CLI::Validator kCount = Quiet(CLI::Range(1, std::numeric_limits<int>::max()));
+// An empty name is no file: taken as given it would silently mean the default (the player's own
+// saved game, for --data-dir).
+const CLI::Validator kNamed = Quiet(CLI::Validator([](std::string& s) { return s.empty() ? "an empty name" : ""; }, ""));
 
 }  // namespace
 
@@ -43,13 +46,16 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
                        ->check(Quiet(CLI::IsMember({"bot", "newcomer"})));
   app.add_option("--levels", o.levels, "Stop after N levels have ended")->type_name("N")->check(kCount);
   auto* seed = app.add_option("--seed", o.seed, "Seed of the shared random generator")->type_name("S");
-  app.add_option("--data-dir", o.dataDir, "Folder for preferences and records")->type_name("DIR");
+  app.add_option("--data-dir", o.dataDir, "Folder for preferences and records")->type_name("DIR")->check(kNamed);
   app.add_option("--assets", o.assets, "Asset root (the folder that plays the part of Assets/Resources)")
       ->type_name("DIR")
       ->check(Quiet(CLI::ExistingDirectory));
   app.add_option("--frames", o.frames, "Stop after N frames")->type_name("N")->check(kCount);
-  app.add_option("--screenshot", o.screenshot, "Write a PNG of the last frame")->type_name("FILE");
-  app.add_option("--record", o.record, "Record the run (pointer input, seed, start state; in a window also frame times and keys) to FILE")->type_name("FILE");
+  app.add_option("--screenshot", o.screenshot, "Write a PNG of the last frame")->type_name("FILE")->check(kNamed);
+  app.add_option("--record", o.record,
+                 "Record the run (pointer input, seed, start state; in a window also frame times and keys) to FILE")
+      ->type_name("FILE")
+      ->check(kNamed);
   auto* replay = app.add_option("--replay", o.replay, "Replay a recorded run, or a pointer script, from FILE (in a window: on screen)")
                      ->type_name("FILE")
                      ->check(Quiet(CLI::ExistingFile));

@@ -16,6 +16,7 @@
 #include "platform/app/SmokeScene.h"
 #include "platform/assets/AssetDatabase.h"
 #include "platform/audio/AudioAssets.h"
+#include "platform/core/Files.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Screen.h"
@@ -75,6 +76,7 @@ struct Session {
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     pointers.RecordInto(nullptr);
     if (boot == &BootSmokeScene) ReportSmokeScene(context, driver.CountingRenderer());
+    int status = 0;
     if (!options.record.empty()) {
       // A replay recorded anew by a driver that keeps no frame times of its own (headless) keeps
       // the replayed ones, as far as it ran, so the new record replays alike.
@@ -86,14 +88,21 @@ struct Session {
         for (const RunRecord::Key& k : replay.keys)
           if (k.frame <= result.frames) record.keys.push_back(k);
       std::string why;
-      if (!SaveRunRecord(options.record, record, why)) Log::Error(why);
+      if (!SaveRunRecord(options.record, record, why)) {
+        Log::Error(why);
+        status = 1;
+      }
     }
     PrintSummary(options, report, result.frames, result.simulatedSeconds, wall);
     if (result.failed) {
       std::fprintf(stderr, "%s\n", result.error.c_str());
-      return 1;
+      status = 1;
     }
-    return 0;
+    if (!report.failure.empty()) {
+      std::fprintf(stderr, "%s\n", report.failure.c_str());
+      status = 1;
+    }
+    return status;
   }
 };
 
@@ -133,6 +142,14 @@ int RunApplication(Options options, const Game& game, Driver& driver) {
   if (!options.headless && options.autoplay) {
     Log::Warning("--autoplay acts in headless runs only; the window takes the mouse");
     options.autoplay = false;
+  }
+  // Output that cannot be written is said at once, not after the whole run has been played.
+  for (const auto& [option, file] : {std::pair{"--record", &options.record}, std::pair{"--screenshot", &options.screenshot}}) {
+    std::string why;
+    if (!file->empty() && !CanCreateFile(*file, why)) {
+      std::fprintf(stderr, "%s %s: cannot be written: %s\n", option, file->c_str(), why.c_str());
+      return kExitBadInput;
+    }
   }
   auto session = std::make_shared<Session>(std::move(options));
   Session& s = *session;

@@ -19,6 +19,9 @@ struct RunReport {
   int levels = 0, cleared = 0, failed = 0;  // ended levels (the game counts them)
   std::string scene;                        // "game" or "smoke"
   nlohmann::ordered_json details = nlohmann::ordered_json::object();  // scene-specific results
+  // Set by the game when the run cannot do what it was asked (a printed clear that is not on
+  // disk, a level sequence that stopped): printed to stderr at the end, exit status 1.
+  std::string failure;
 };
 
 // Everything a boot function or driver gets.

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/app/Application.h"
+#include "platform/core/Files.h"
 #include "platform/input/KeyEvents.h"
 
 namespace platform {
@@ -198,6 +199,17 @@ bool ReadHeader(const Json& doc, Reader& r, RunRecord& out) {
       !r.Integer(*rate, "/screen/refreshRate", "denominator", 0, kU32Max, denominator))
     return false;
   out.refreshRate = {static_cast<uint32_t>(numerator), static_cast<uint32_t>(denominator)};
+  // A frame rate the display could have: one far off would make the replay's frames endless or
+  // empty. A zero denominator is a display that reported none.
+  if (denominator != 0) {
+    const double hz = static_cast<double>(numerator) / static_cast<double>(denominator);
+    if (!(hz >= RunRecord::kMinRefreshHz && hz <= RunRecord::kMaxRefreshHz)) {
+      char text[64];
+      std::snprintf(text, sizeof text, "%g", hz);
+      return r.Fail("/screen/refreshRate", "expected " + std::to_string(RunRecord::kMinRefreshHz) + " .. " +
+                                               std::to_string(RunRecord::kMaxRefreshHz) + " Hz, got " + text);
+    }
+  }
 
   const Json* prefs = r.Object(doc, "", "preferences");
   if (!prefs) return false;
@@ -240,18 +252,12 @@ void ReportRecordedKeys(const RunRecord& record, size_t& next, int64_t frame) {
 }
 
 bool LoadRunRecord(const std::string& path, RunRecord& out, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = path + ": cannot open the file";
+  std::string text, why;
+  if (!ReadRegularFile(path, RunRecord::kMaxBytes, text, why)) {
+    error = path + ": cannot be read: " + why;
     return false;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) {
-    error = path + ": read failed";
-    return false;
-  }
-  return ParseRunRecord(text.str(), path, out, error);
+  return ParseRunRecord(text, path, out, error);
 }
 
 std::string FormatRunRecord(const RunRecord& record) {

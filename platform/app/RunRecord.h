@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -22,6 +23,11 @@ namespace platform {
 struct RunRecord {
   static constexpr std::string_view kFormat = "bamboo-duel-record";
   static constexpr int kVersion = 1;
+  // A record of a thousand autoplay levels is about 35 MB; a file larger than this is not read.
+  static constexpr size_t kMaxBytes = 64u << 20;
+  // The refresh rates a recorded display may have had (numerator / denominator), in Hz.
+  static constexpr int kMinRefreshHz = 1;
+  static constexpr int kMaxRefreshHz = 1000;
 
   bool complete = false;    // false: a bare pointer script; the fields below up to the events are unset
   std::string build;        // the recording executable's build (BuildVersion())

@@ -15,6 +15,7 @@
 
 #include "platform/assets/AssetError.h"
 #include "platform/assets/FieldReader.h"
+#include "platform/core/Files.h"
 #include "platform/assets/TemplateBuilder.h"
 #include "platform/core/Log.h"
 
@@ -37,6 +38,10 @@ struct AssetAccess {
 };
 
 namespace {
+
+// No asset of the game comes near this (the largest is a few hundred KiB of sound): anything
+// bigger is not what its name says, and is refused rather than read whole into memory.
+constexpr size_t kMaxAssetBytes = 64u << 20;
 
 std::string Demangle(const char* mangled) {
   int status = 0;
@@ -87,20 +92,11 @@ std::string Describe(const std::string& fileName, const std::exception& e) {
   return fileName + ": " + e.what();
 }
 
-bool ReadWholeFile(const std::filesystem::path& file, std::string& out) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  if (in.bad()) return false;
-  out = std::move(ss).str();
-  return true;
-}
-
 // Runs a decode; on failure returns false with the message in `error`.
 bool Decode(const TypeEntry& entry, AssetFile& file, std::any& decoded, std::string& error) {
-  if (!ReadWholeFile(file.file, file.bytes)) {
-    error = file.name + ": cannot be read";
+  std::string why;
+  if (!ReadRegularFile(file.file, kMaxAssetBytes, file.bytes, why)) {
+    error = file.name + ": cannot be read: " + why;
     return false;
   }
   if (!entry.loader.decode) return true;
@@ -226,7 +222,7 @@ struct Database {
     if (requested == std::type_index(typeid(Asset))) {
       std::string tried;
       for (const auto& t : types)
-        if ((file = Locate(t, path, &tried))) return &t;
+        if ((file = Locate(t, path, &tried))) return InsideRoot(*file, error) ? &t : nullptr;
       error = path + ": no asset of any type (looked for " + tried + ")";
       return nullptr;
     }
@@ -237,8 +233,30 @@ struct Database {
     }
     std::string tried;
     file = Locate(*t, path, &tried);
-    if (!file) error = tried + ": no such file";
-    return file ? t : nullptr;
+    if (!file) {
+      error = tried + ": no such file";
+      return nullptr;
+    }
+    return InsideRoot(*file, error) ? t : nullptr;
+  }
+
+  // Names are checked as text before this; a symbolic link can still point anywhere, so the file
+  // is resolved and read through its real path, and refused when that lies outside the root.
+  bool InsideRoot(AssetFile& file, std::string& error) const {
+    std::error_code ec;
+    const std::filesystem::path real = std::filesystem::canonical(file.file, ec);
+    const std::filesystem::path realRoot = ec ? std::filesystem::path() : std::filesystem::canonical(root, ec);
+    if (ec) {
+      error = file.name + ": cannot be read: " + ec.message();
+      return false;
+    }
+    const std::filesystem::path inside = real.lexically_relative(realRoot);
+    if (inside.empty() || *inside.begin() == "..") {
+      error = file.name + ": refused: it is a link to " + PrintablePath(real.string()) + ", outside the asset root";
+      return false;
+    }
+    file.file = real;
+    return true;
   }
 
   std::shared_ptr<Asset> Finish(const TypeEntry& t, AssetFile& file, std::any& decoded, std::string& error,

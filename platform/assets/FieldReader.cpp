@@ -274,4 +274,9 @@ void FieldReader::EndArray() {
   if (stack_.size() > 1) stack_.pop_back();
 }
 
+void FieldReader::Require(const char* name, bool ok, const std::string& reason) {
+  if (ok || Failed() || stack_.empty()) return;
+  Fail(PointerJoin(stack_.back().pointer, name), reason);
+}
+
 }  // namespace platform

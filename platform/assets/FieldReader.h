@@ -57,6 +57,7 @@ class FieldReader : public FieldVisitor {
   void EndRecord() override;
   bool BeginArray(const char* name, size_t& count) override;
   void EndArray() override;
+  void Require(const char* name, bool ok, const std::string& reason) override;
 
   // Shared with the template reader: the same value rules for transforms.
   static bool ReadVector3(const nlohmann::ordered_json& j, Vector3& out);

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
@@ -72,6 +73,23 @@ class FieldVisitor {
     Visit(*this, name, value);
   }
 
+  // A number with declared bounds: loading refuses a value outside min..max (NaN included),
+  // naming the field; other visitors see a plain number.
+  template <class T>
+    requires(std::is_same_v<T, int> || std::is_same_v<T, float>)
+  void operator()(const char* name, T& value, T min, T max) {
+    Visit(*this, name, value);
+    if (!(value >= min && value <= max))
+      Require(name, false, "expected " + NumberText(min) + " .. " + NumberText(max) + ", got " + NumberText(value));
+  }
+
+  // A relation between fields, checked once they are read (a lower limit above its upper one):
+  // loading refuses the record at field `name` with `reason` when `ok` is false; other visitors
+  // ignore it.
+  virtual void Require(const char* name, bool ok, const std::string& reason) {
+    (void)name, (void)ok, (void)reason;
+  }
+
   // Strings naming assets that are looked up later under some folder ("Levels/" + a level name,
   // the sound root + a clip name). Loading refuses a name that could lead out of the asset root
   // (CheckAssetPath: "..", absolute, empty segments), naming the field; other visitors see strings.
@@ -85,6 +103,14 @@ class FieldVisitor {
   }
 
  private:
+  // For messages: "0.25", "-1", "1e+06", "nan".
+  static std::string NumberText(float v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", static_cast<double>(v));
+    return text;
+  }
+  static std::string NumberText(int v) { return std::to_string(v); }
+
   template <class T>
   static constexpr bool kPlain = std::is_same_v<T, bool> || std::is_same_v<T, int> || std::is_same_v<T, float> ||
                                  std::is_same_v<T, std::string> || std::is_same_v<T, Vector2> ||

@@ -10,9 +10,7 @@
 #include <cstdlib>
 #include <string>
 
-#if BAMBOO_HAS_ALSA
 #include <alsa/asoundlib.h>
-#endif
 
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
@@ -41,9 +39,7 @@ std::vector<ALCint> Attributes(AudioDevice::Kind kind, const AudioOutputConfig& 
   return a;
 }
 
-#if BAMBOO_HAS_ALSA
 void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
-#endif
 
 // Opening the output on a machine without a sound card makes the sound libraries print their own
 // raw lines ("ALSA lib ...", "AL lib: (EE) ..."); the game's one warning says it all. Done once,
@@ -51,9 +47,7 @@ void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
 // still be had when asked for.
 void QuietSoundLibraries() {
   static const bool once = [] {
-#if BAMBOO_HAS_ALSA
     snd_lib_error_set_handler(&IgnoreAlsaError);
-#endif
     setenv("ALSOFT_LOGLEVEL", "0", /*overwrite=*/0);
     return true;
   }();

@@ -21,8 +21,10 @@ class Mesh {
   const std::vector<Vector3>& Normals() const { return normals_; }
   const Bounds& GetBounds() const { return bounds_; }
 
-  // Per vertex, the normalised sum of the face normals (p2 − p1) × (p3 − p1) of the triangles using it;
-  // a vertex used by one triangle carries that face's normal.
+  // Per vertex, the normalised sum of the face normals (p2 − p1) × (p3 − p1) of the triangles using it
+  // (so weighted by area); a vertex used by one triangle carries that face's normal. Independent of
+  // the mesh's scale: a degenerate face (the sine at its first corner under 1e-6) adds nothing, and
+  // a vertex with no direction left gets a zero normal.
   void RecalculateNormals();
   void RecalculateBounds();
   // Bumped on every change, so backends and colliders can tell when to rebuild.

@@ -16,7 +16,7 @@ bool IsUnder(const SceneObject* o, const SceneObject& root) {
 }  // namespace
 
 void UIRayCaster::Raycast(const PointerEventData& eventData, std::vector<RayCastHit>& hits) {
-  // Creation order is draw order: the index is the image's depth.
+  // Drawing order ranks the hits: the image's sorting order, then creation order as the depth.
   int depth = 0;
   scene().ForEachObjectOfType<ui::Image>([&](ui::Image& image) {
     ++depth;
@@ -27,6 +27,7 @@ void UIRayCaster::Raycast(const PointerEventData& eventData, std::vector<RayCast
     h.rayCaster = this;
     h.distance = 0;
     h.index = static_cast<float>(hits.size());
+    h.sortingOrder = image.sortingOrder;
     h.depth = depth;
     h.screenPosition = eventData.position;
     hits.push_back(h);

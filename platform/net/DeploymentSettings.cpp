@@ -2,14 +2,21 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
+#include "platform/core/Files.h"
 #include "platform/core/Log.h"
 
 namespace platform {
 namespace {
+
+constexpr size_t kMaxSettingsBytes = 64 * 1024;
+constexpr size_t kMaxCaFileBytes = 4u << 20;  // a whole bundle of authorities is a few hundred KiB
+
+// A value as it may appear in a message: quoted, control characters escaped.
+std::string Quoted(const std::string& value) {
+  return nlohmann::json(value).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
 
 std::string Env(const char* name) {
   const char* v = std::getenv(name);
@@ -30,14 +37,12 @@ void ReadMember(const nlohmann::json& analytics, const std::string& file, const 
 void ReadFile(const std::string& file, DeploymentSettings& s) {
   std::error_code ec;
   if (!std::filesystem::exists(file, ec)) return;
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    Log::Error(file + ": cannot be read");
+  std::string text, why;
+  if (!ReadRegularFile(file, kMaxSettingsBytes, text, why)) {
+    Log::Error(file + ": cannot be read: " + why);
     return;
   }
-  std::stringstream text;
-  text << in.rdbuf();
-  nlohmann::json root = nlohmann::json::parse(text.str(), nullptr, false);
+  nlohmann::json root = nlohmann::json::parse(text, nullptr, false);
   if (root.is_discarded()) {
     Log::Error(file + ": not valid JSON");
     return;
@@ -66,8 +71,18 @@ std::string ConfigDir() {
   return (home.empty() ? std::string(".") : home) + "/.config/bamboo-duel";
 }
 
+std::string CheckApiKey(const std::string& key) {
+  if (key.size() > kMaxApiKeyLength) return "longer than " + std::to_string(kMaxApiKeyLength) + " characters";
+  for (char c : key) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u == 0x7f) return "it holds a control character";
+    if (c == ' ' || u > 0x7e) return "it holds a blank or a character outside printable ASCII";
+  }
+  return {};
+}
+
 bool IsValidHostSetting(const std::string& host) {
-  if (host.empty()) return false;
+  if (host.empty() || host.size() > kMaxHostLength) return false;
   size_t colon = host.rfind(':');
   std::string name = colon == std::string::npos ? host : host.substr(0, colon);
   if (name.empty()) return false;
@@ -95,12 +110,34 @@ DeploymentSettings DeploymentSettings::LoadFrom(const std::string& configDir) {
     s.analyticsHost = v;
     source = "BAMBOO_ANALYTICS_HOST";
   }
-  if (std::string v = Env("BAMBOO_ANALYTICS_API_KEY"); !v.empty()) s.analyticsApiKey = v;
-  if (std::string v = Env("BAMBOO_ANALYTICS_CA_FILE"); !v.empty()) s.caFile = v;
+  std::string keySource = file + ": /analytics/apiKey";
+  if (std::string v = Env("BAMBOO_ANALYTICS_API_KEY"); !v.empty()) {
+    s.analyticsApiKey = v;
+    keySource = "BAMBOO_ANALYTICS_API_KEY";
+  }
+  std::string caSource = file + ": /analytics/caFile";
+  if (std::string v = Env("BAMBOO_ANALYTICS_CA_FILE"); !v.empty()) {
+    s.caFile = v;
+    caSource = "BAMBOO_ANALYTICS_CA_FILE";
+  }
   if (!s.analyticsHost.empty() && !IsValidHostSetting(s.analyticsHost)) {
-    // The value itself is not secret, but keep the message short and unambiguous.
-    Log::Error(source + ": expected host or host:port, got \"" + s.analyticsHost + "\"");
+    // The value itself is not secret; quoted so that no control character reaches the log as is.
+    Log::Error(source + ": expected host or host:port, got " + Quoted(s.analyticsHost));
     s.analyticsHost.clear();
+    s.analyticsRefused = true;
+  }
+  if (std::string why = CheckApiKey(s.analyticsApiKey); !s.analyticsApiKey.empty() && !why.empty()) {
+    Log::Error(keySource + ": the API key is refused (not printed): " + why + "; analytics events are not sent");
+    s.analyticsApiKey.clear();
+    s.analyticsHost.clear();
+    s.analyticsRefused = true;
+  }
+  if (!s.caFile.empty()) {
+    std::string why;
+    if (!CheckRegularFile(s.caFile, kMaxCaFileBytes, why)) {
+      Log::Error(caSource + ": certificate authority file " + Quoted(s.caFile) + " refused: " + why);
+      s.caFile.clear();
+    }
   }
   return s;
 }

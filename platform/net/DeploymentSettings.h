@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <string>
 
 namespace platform {
@@ -15,9 +16,13 @@ struct DeploymentSettings {
   std::string analyticsHost;    // "" when not configured: nothing is sent
   std::string analyticsApiKey;  // secret
   std::string caFile;           // "" for the system's authorities only
+  // A host or key was refused at load (logged): host and key are both empty, nothing is sent.
+  bool analyticsRefused = false;
 
   // Reads the environment and the settings file. A bad file or value is logged as an error
-  // (file, JSON pointer, reason) and that value stays unset; the rest still loads.
+  // (file, JSON pointer, reason) and that value stays unset; the rest still loads. A bad key (see
+  // CheckApiKey; never printed) unsets the host too. A CA file must be a regular file of at most
+  // 4 MiB, the settings file one of at most 64 KiB.
   static DeploymentSettings Load();
   // The same, with the settings file taken from `configDir` (tests).
   static DeploymentSettings LoadFrom(const std::string& configDir);
@@ -26,7 +31,14 @@ struct DeploymentSettings {
 // $XDG_CONFIG_HOME/bamboo-duel, or ~/.config/bamboo-duel when XDG_CONFIG_HOME is unset or empty.
 std::string ConfigDir();
 
-// True for "host" or "host:port" (port 1..65535): no scheme, path, user or blanks.
+// True for "host" or "host:port" (port 1..65535), at most kMaxHostLength characters: letters,
+// digits, dots and hyphens only (no scheme, path, user, blanks or control characters).
+inline constexpr size_t kMaxHostLength = 259;  // a 253-character name and ":65535"
 bool IsValidHostSetting(const std::string& host);
+
+// What is wrong with an API key, or "" for a good one: at most kMaxApiKeyLength characters of
+// printable ASCII without blanks (it travels as an HTTP header value).
+inline constexpr size_t kMaxApiKeyLength = 256;
+std::string CheckApiKey(const std::string& key);
 
 }  // namespace platform

@@ -20,6 +20,9 @@ namespace platform {
 namespace {
 
 constexpr size_t kMaxBodyKept = 64 * 1024;
+// Far beyond any real endpoint or key, far below what makes libcurl give up with "Out of memory".
+constexpr size_t kMaxUrlBytes = 2048;
+constexpr size_t kMaxHeaderBytes = 8192;  // name and value together
 
 // Scheme and authority of a URL, lower-cased enough for grouping ("https://127.0.0.1:4443").
 std::string OriginOf(const std::string& url) {
@@ -314,7 +317,37 @@ HttpClient::HttpClient(Options options) : options_(std::move(options)), impl_(st
 
 HttpClient::~HttpClient() { Shutdown(options_.exitGrace); }
 
+namespace {
+
+// What makes the request unsafe to put on the wire, or "": a control character in the URL or a
+// header would end the line early and let the rest pass for a header of its own (or cut it short
+// at a NUL). Values are never quoted in the answer: a header may carry a secret.
+std::string Unsafe(const HttpRequest& r) {
+  auto bad = [](std::string_view text) {
+    return std::any_of(text.begin(), text.end(), [](char c) {
+      const auto u = static_cast<unsigned char>(c);
+      return u < 0x20 ? c != '\t' : u == 0x7f;
+    });
+  };
+  if (bad(r.url) || r.url.find_first_of(" \t") != std::string::npos) return "the URL holds a control character or blank";
+  if (r.url.size() > kMaxUrlBytes) return "the URL is over " + std::to_string(kMaxUrlBytes) + " bytes";
+  for (const auto& [name, value] : r.headers) {
+    if (name.empty() || bad(name) || name.find_first_of(" \t:") != std::string::npos)
+      return "a header name is empty or holds a control character, blank or colon";
+    if (bad(value)) return "the value of header \"" + name + "\" holds a control character";
+    if (name.size() + value.size() > kMaxHeaderBytes)
+      return "header \"" + name + "\" is over " + std::to_string(kMaxHeaderBytes) + " bytes";
+  }
+  return {};
+}
+
+}  // namespace
+
 bool HttpClient::Send(HttpRequest request, Handler onComplete) {
+  if (std::string why = Unsafe(request); !why.empty()) {
+    Log::Error("HttpClient: request refused, " + why + "; not sent");
+    return false;
+  }
   if (!impl_) {
     Log::Error("HttpClient: shut down; request to " + request.url + " not sent");
     return false;

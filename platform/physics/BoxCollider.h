@@ -13,6 +13,7 @@ class BoxCollider : public Collider {
   void VisitFields(FieldVisitor& v) override {
     Collider::VisitFields(v);
     v("size", size);
+    v.Require("size", size.x >= 0 && size.y >= 0 && size.z >= 0, "expected edge lengths of at least 0");
   }
   ColliderShape Shape() const override {
     ColliderShape s;

@@ -13,8 +13,8 @@ class CapsuleCollider : public Collider {
 
   void VisitFields(FieldVisitor& v) override {
     Collider::VisitFields(v);
-    v("radius", radius);
-    v("height", height);
+    v("radius", radius, 0.0f, kMaxColliderSize);
+    v("height", height, 0.0f, kMaxColliderSize);
   }
   ColliderShape Shape() const override {
     ColliderShape s;

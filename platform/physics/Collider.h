@@ -15,6 +15,9 @@ struct Access;
 struct StaticState;
 }
 
+// The largest radius or height a collider's data may give, in metres.
+inline constexpr float kMaxColliderSize = 10000;
+
 // What a collider asks the physics world to build, in the collider object's local space (before
 // its scale, which is applied by the world).
 struct ColliderShape {

@@ -1,6 +1,7 @@
 #include "platform/physics/ConfigurableJoint.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "platform/assets/FieldVisitor.h"
 #include "platform/physics/internal/SixDofJoint.h"
@@ -14,15 +15,16 @@ constexpr float kRadians = 3.14159265358979f / 180.0f;
 
 void AngularLimit::VisitFields(FieldVisitor& v) {
   v("motion", motion);
-  v("low", low);
-  v("high", high);
+  v("low", low, -180.0f, 180.0f);
+  v("high", high, -180.0f, 180.0f);
+  v.Require("high", low <= high, "expected at least low (the limits are reversed)");
 }
 
 void AngularDrive::VisitFields(FieldVisitor& v) {
-  v("spring", spring);
-  v("damper", damper);
+  v("spring", spring, 0.0f, std::numeric_limits<float>::infinity());
+  v("damper", damper, 0.0f, std::numeric_limits<float>::infinity());
   v("limitStiffness", limitStiffness);
-  v("maxForce", maxForce);
+  v("maxForce", maxForce, 0.0f, std::numeric_limits<float>::infinity());
   v("servoSpeed", servoSpeed);
 }
 

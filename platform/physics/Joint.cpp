@@ -1,5 +1,7 @@
 #include "platform/physics/Joint.h"
 
+#include <limits>
+
 #include "platform/assets/FieldVisitor.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/internal/Access.h"
@@ -29,7 +31,7 @@ Joint::~Joint() {
 
 void Joint::VisitFields(FieldVisitor& v) {
   v("connectedBody", connectedBody);
-  v("breakForce", breakForce);
+  v("breakForce", breakForce, 0.0f, std::numeric_limits<float>::infinity());
 }
 
 void Joint::OnEnable() {

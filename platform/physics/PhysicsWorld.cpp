@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
@@ -66,6 +67,19 @@ void SyncStatic(Collider& c) {
   st.object->setWorldTransform(ToBt(p, q) * st.local);
   st.syncedPosition = p;
   st.syncedRotation = q;
+}
+
+// Only reads bodies above the limit, so a world where nothing falls that far steps exactly as
+// without one.
+void StopFallenBodies(const std::vector<RigidBody*>& bodies, float limitY) {
+  for (RigidBody* b : bodies) {
+    if (!b->IsBuilt() || b->isKinematic) continue;
+    btRigidBody& body = *Access::State(*b)->body;
+    if (body.getActivationState() == DISABLE_SIMULATION || !(body.getCenterOfMassPosition().y() < limitY)) continue;
+    body.setLinearVelocity(btVector3(0, 0, 0));
+    body.setAngularVelocity(btVector3(0, 0, 0));
+    body.forceActivationState(DISABLE_SIMULATION);
+  }
 }
 
 }  // namespace
@@ -153,6 +167,7 @@ void PhysicsWorld::Simulate(float dt) {
   }
   for (RigidBody* b : m.bodies)
     if (b->IsBuilt()) Access::State(*b)->force = Access::State(*b)->torque = btVector3(0, 0, 0);
+  if (settings_.fallLimitY > -std::numeric_limits<float>::infinity()) StopFallenBodies(m.bodies, settings_.fallLimitY);
 
   m.Deliver();
   m.simulating = false;

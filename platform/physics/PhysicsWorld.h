@@ -1,4 +1,5 @@
 #pragma once
+#include <limits>
 #include <memory>
 
 #include "platform/core/Vector3.h"
@@ -19,6 +20,10 @@ struct PhysicsSettings {
   // Iterations for joints only, when above solverIterations (contacts stop at solverIterations):
   // a stiff closed chain of joints converges without paying for the contacts. 0: solverIterations.
   int jointIterations = 0;
+  // m: a dynamic body whose centre of mass has fallen below this height is taken out of the
+  // simulation for good at the end of that Simulate (velocities zeroed, its pose kept where it
+  // is), so something that left the arena does not fall for ever. -inf: never.
+  float fallLimitY = -std::numeric_limits<float>::infinity();
 };
 
 // The scene's rigid-body world (Bullet, single precision). y is up; metres, kilograms, seconds.
@@ -29,7 +34,8 @@ struct PhysicsSettings {
 //     is teleported there (exact compare of world pose, velocities kept);
 //  3. subSteps internal steps, each applying the forces accumulated since the last Simulate;
 //  4. body poses are written back to their transforms, parents before children;
-//  5. collision-begin reports are delivered (see Collision.h); broken joints are removed.
+//  5. bodies below Settings().fallLimitY are taken out of the simulation;
+//  6. collision-begin reports are delivered (see Collision.h); broken joints are removed.
 // The same scene, inputs and call sequence give bit-identical poses.
 class PhysicsWorld : public SceneExtension {
  public:

@@ -17,12 +17,13 @@ RigidBody::~RigidBody() {
 
 void RigidBody::VisitFields(FieldVisitor& v) {
   v("mass", mass);
-  v("drag", drag);
-  v("angularDrag", angularDrag);
+  v.Require("mass", mass > 0 && mass <= 1e6f, "expected a mass above 0 and at most 1e+06 kg");
+  v("drag", drag, 0.0f, 1.0f);
+  v("angularDrag", angularDrag, 0.0f, 1.0f);
   v("useGravity", useGravity);
   v("isKinematic", isKinematic);
-  v("friction", friction);
-  v("restitution", restitution);
+  v("friction", friction, 0.0f, 1000.0f);
+  v("restitution", restitution, 0.0f, 1.0f);
   v("inertiaScale", inertiaScale);
   v("continuousCollision", continuousCollision);
   v("sweepCollision", sweepCollision);

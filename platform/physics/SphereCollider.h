@@ -12,7 +12,7 @@ class SphereCollider : public Collider {
 
   void VisitFields(FieldVisitor& v) override {
     Collider::VisitFields(v);
-    v("radius", radius);
+    v("radius", radius, 0.0f, kMaxColliderSize);
   }
   ColliderShape Shape() const override {
     ColliderShape s;

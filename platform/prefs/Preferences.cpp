@@ -6,11 +6,10 @@
 #include <climits>
 #include <cstdlib>
 #include <ctime>
-#include <fstream>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/Files.h"
 #include "platform/core/Log.h"
 #include "platform/prefs/DurableFile.h"
 
@@ -18,6 +17,9 @@ namespace platform {
 namespace {
 
 using Json = nlohmann::ordered_json;
+
+// A level index and the reporter's small record fit many times over: a bigger file is not a store.
+constexpr size_t kMaxStoreBytes = 1u << 20;
 
 struct Store {
   std::filesystem::path dir;
@@ -105,23 +107,28 @@ void Preferences::Open(std::filesystem::path dataDir) {
   tmp += ".tmp";
   std::filesystem::remove(tmp, ec);
 
-  std::ifstream in(s.file, std::ios::binary);
-  if (!in) return;  // no store yet
-  std::ostringstream text;
-  text << in.rdbuf();
-  in.close();
-  std::string why;
-  try {
-    Json j = Json::parse(text.str());
-    why = Check(j);
-    if (why.empty()) {
-      s.values = std::move(j);
+  if (!std::filesystem::exists(std::filesystem::symlink_status(s.file, ec))) return;  // no store yet
+  std::string text, why;
+  if (!ReadRegularFile(s.file, kMaxStoreBytes, text, why)) {
+    if (!std::filesystem::is_regular_file(s.file, ec)) {
+      // Not moved aside: whatever stands there (a folder, a device) is not ours to rename.
+      Log::Error(s.file.string() + ": cannot be read: " + why + "; preferences start empty");
       return;
     }
-  } catch (const nlohmann::json::exception& e) {
-    why = e.what();
-    if (auto close = why.find("] "); why.rfind("[json.exception.", 0) == 0 && close != std::string::npos)
-      why = "malformed JSON: " + why.substr(close + 2);
+    // A regular file too big to be a store is kept aside like any other unreadable one.
+  } else {
+    try {
+      Json j = Json::parse(text);
+      why = Check(j);
+      if (why.empty()) {
+        s.values = std::move(j);
+        return;
+      }
+    } catch (const nlohmann::json::exception& e) {
+      why = e.what();
+      if (auto close = why.find("] "); why.rfind("[json.exception.", 0) == 0 && close != std::string::npos)
+        why = "malformed JSON: " + why.substr(close + 2);
+    }
   }
   std::filesystem::path aside = AsideName(s.file);
   std::filesystem::rename(s.file, aside, ec);
@@ -145,13 +152,13 @@ int Preferences::GetInt(std::string_view key, int defaultValue) {
   return it->get<int>();
 }
 
-void Preferences::SetInt(std::string_view key, int value) {
-  if (!Storable(key)) return;
+bool Preferences::SetInt(std::string_view key, int value) {
+  if (!Storable(key)) return false;
   Json& v = S().values;
   auto it = v.find(key);
-  if (it != v.end() && it->is_number_integer() && it->get<int>() == value) return;
+  if (it != v.end() && it->is_number_integer() && it->get<int>() == value) return true;
   v[std::string(key)] = value;
-  Write();
+  return Write();
 }
 
 std::string Preferences::GetString(std::string_view key, std::string_view defaultValue) {
@@ -171,6 +178,12 @@ void Preferences::SetString(std::string_view key, std::string_view value) {
 }
 
 bool Preferences::HasKey(std::string_view key) { return S().values.contains(key); }
+
+std::string Preferences::ValueText(std::string_view key) {
+  const Json& v = S().values;
+  auto it = v.find(key);
+  return it == v.end() ? std::string() : it->dump(-1, ' ', false, Json::error_handler_t::replace);
+}
 
 void Preferences::DeleteKey(std::string_view key) {
   if (S().values.erase(std::string(key)) > 0) Write();

@@ -12,7 +12,7 @@ namespace platform {
 // renamed over prefs.json, and the folder is fsynced, so a crash or power cut leaves either the
 // old or the new file, never a torn one. A file that cannot be read as a store is kept aside as
 // "prefs.json.corrupt-<time>" (logged as an error naming the file and the reason) and the store
-// starts empty.
+// starts empty; so it does, logged, when prefs.json is not a regular file or is over 1 MiB.
 //
 // Before Open() (or when the folder cannot be created or written) the store lives in memory only;
 // a failed write is logged as an error and the value is still kept for this run. Keys and strings
@@ -27,10 +27,14 @@ class Preferences {
   static const std::filesystem::path& DataDir();
 
   static int GetInt(std::string_view key, int defaultValue = 0);
-  static void SetInt(std::string_view key, int value);
+  // True once the store holds the value on disk (or in memory only, before Open); false when
+  // it was refused or its write failed (logged), the value then kept for this run only.
+  static bool SetInt(std::string_view key, int value);
   static std::string GetString(std::string_view key, std::string_view defaultValue = "");
   static void SetString(std::string_view key, std::string_view value);
   static bool HasKey(std::string_view key);
+  // The stored value as JSON text ("3", "\"3\""), for messages; empty when the key is absent.
+  static std::string ValueText(std::string_view key);
   static void DeleteKey(std::string_view key);
   static void DeleteAll();
   // Writes the store now. Every write above already does; this is the explicit flush. False when

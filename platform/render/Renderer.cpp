@@ -17,6 +17,10 @@ float Renderer::ResolveFloat(int id, float fallback) const {
   return fallback;
 }
 
-void Renderer::VisitFields(FieldVisitor& v) { v("material", material_); }
+void Renderer::VisitFields(FieldVisitor& v) {
+  v("material", material_);
+  v("castShadows", castShadows);
+  v("receiveShadows", receiveShadows);
+}
 
 }  // namespace platform

@@ -39,6 +39,11 @@ class Renderer : public Component {
   // The drawn geometry's bounds in the object's local space (metres); zero-sized when there is none.
   virtual Bounds LocalBounds() const { return {}; }
 
+  // Ground shadows of the scene's one light: a caster's shadow falls on the top plane of the
+  // receivers (a flat floor). A receiver casts none itself.
+  bool castShadows = true;
+  bool receiveShadows = false;
+
   void VisitFields(FieldVisitor& v) override;
 
  private:

@@ -36,7 +36,7 @@ void AutoplayBot::OnFrame() {
   const Level* level = main_ ? main_->CurrentLevel() : nullptr;
   if (level != watched_) {
     watched_ = level;
-    busyUntil_ = std::max(busyUntil_, now + OpeningWatchSeconds);
+    busyUntil_ = std::max(busyUntil_, now + kOpeningWatchSeconds);
   }
   if (now < busyUntil_) return;
   // Once a fighter has fallen (the overlay is up, or the view turns to the fallen player) there is
@@ -51,7 +51,7 @@ void AutoplayBot::PlanStroke(double now) {
   Vector2 head{w * 0.5f, h * 0.6f};
   const bool seen = EnemyHeadOnScreen(head);
   // A person pauses between cuts, longer when nothing worth cutting is in view.
-  const double pause = seen ? MinPause + (MaxPause - MinPause) * unit(random_) : MaxPause;
+  const double pause = seen ? kMinPause + (kMaxPause - kMinPause) * unit(random_) : kMaxPause;
   // Raise the finger from below the head, then cut down across where the head is.
   const float side = (unit(random_) < 0.5f ? -1.0f : 1.0f) * w * (0.05f + 0.15f * unit(random_));
   const float low = std::clamp(head.y - h * (0.25f + 0.1f * unit(random_)), 1.0f, h - 1);
@@ -67,7 +67,7 @@ void AutoplayBot::PlanStroke(double now) {
     points.push_back(b + (c - b) * (static_cast<float>(i) / static_cast<float>(downSteps)));
   const double interval = 1.0 / 60;
   const double start = now + pause;
-  source_.AddStroke(FingerId, start, points, interval);
+  source_.AddStroke(kFingerId, start, points, interval);
   busyUntil_ = start + interval * static_cast<double>(points.size() + 1);
   ++strokes_;
 }

@@ -16,11 +16,11 @@ namespace boot {
 // Its own random generator, seeded from the run's seed, leaves the game's draws untouched.
 class AutoplayBot : public platform::Component {
  public:
-  static constexpr int32_t FingerId = 0;
+  static constexpr int32_t kFingerId = 0;
   // Seconds a new level is watched before the first cut (the opening view blends to the duel).
-  static constexpr double OpeningWatchSeconds = 2.5;
+  static constexpr double kOpeningWatchSeconds = 2.5;
   // Pause between two cuts, seconds.
-  static constexpr float MinPause = 0.3f, MaxPause = 1.2f;
+  static constexpr float kMinPause = 0.3f, kMaxPause = 1.2f;
 
   AutoplayBot(platform::ScriptedPointerSource& source, Main& main, uint32_t seed);
 

@@ -35,6 +35,39 @@ constexpr std::string_view kPauseKeys[] = {"Escape", "P"};
 constexpr std::string_view kMuteKey = "M";
 constexpr std::string_view kForceClearKey = "C";
 
+// A fighter's hit effect must be a particle effect: a template of another shape would be
+// instantiated at every hit and show nothing. Read from the fighter's data, so nothing is built.
+bool CheckHitEffect(const platform::Template& fighter, std::string& error) {
+  const nlohmann::ordered_json& root = fighter.Json();
+  auto isType = [](const nlohmann::ordered_json& c, const char* type) {
+    return c.is_object() && c.value("type", std::string()) == type;
+  };
+  const auto components = root.find("components");
+  if (components == root.end() || !components->is_array()) return true;
+  for (const auto& c : *components) {
+    if (!isType(c, "Ragdoll")) continue;
+    const auto ref = c.find("hitEffectPrefab");
+    if (ref == c.end() || !ref->is_string()) return true;  // none: hits show no effect
+    const std::string path = ref->get<std::string>().substr(std::string_view("asset:").size());
+    std::string reason;
+    auto asset = platform::AssetDatabase::Load(std::type_index(typeid(platform::Template)), path, &reason);
+    auto effect = std::dynamic_pointer_cast<platform::Template>(asset);
+    if (!effect) {
+      error = fighter.FileName() + ": hitEffectPrefab: " + reason;
+      return false;
+    }
+    const auto effectComponents = effect->Json().find("components");
+    const bool particles = effectComponents != effect->Json().end() && effectComponents->is_array() &&
+                           std::any_of(effectComponents->begin(), effectComponents->end(),
+                                       [&](const auto& e) { return isType(e, "ParticleEffect"); });
+    if (!particles) {
+      error = effect->FileName() + ": the hit effect of " + fighter.FileName() + " has no ParticleEffect on its root";
+      return false;
+    }
+  }
+  return true;
+}
+
 bool CheckLevelTable(const Main& main, std::string& error) {
   const LevelTable* table = main.LevelTable();
   if (!table) {
@@ -56,7 +89,7 @@ bool CheckLevelTable(const Main& main, std::string& error) {
     error = table->FileName() + ": the fighter and katana templates are required";
     return false;
   }
-  return true;
+  return CheckHitEffect(*table->PlayerRagdollPrefab(), error) && CheckHitEffect(*table->EnemyRagdollPrefab(), error);
 }
 
 bool BootGame(RunContext& ctx, std::string& error) {

@@ -20,7 +20,7 @@ void NewcomerBot::OnFrame() {
   const Level* level = main_ ? main_->CurrentLevel() : nullptr;
   if (level != watched_) {
     watched_ = level;
-    busyUntil_ = std::max(busyUntil_, now + OpeningWatchSeconds);
+    busyUntil_ = std::max(busyUntil_, now + kOpeningWatchSeconds);
   }
   if (now < busyUntil_) return;
   if (!level || level->End()) return;
@@ -31,20 +31,20 @@ void NewcomerBot::PlanStroke(double now) {
   std::uniform_real_distribution<float> unit(0, 1);
   const float w = static_cast<float>(platform::Screen::width()), h = static_cast<float>(platform::Screen::height());
   const float side = std::min(w, h);
-  const double pause = MinPause + (MaxPause - MinPause) * unit(random_);
+  const double pause = kMinPause + (kMaxPause - kMinPause) * unit(random_);
   const float angle = 2 * std::numbers::pi_v<float> * unit(random_);
-  const float length = side * (MinLength + (MaxLength - MinLength) * unit(random_));
-  const float speed = side * (MinSpeed + (MaxSpeed - MinSpeed) * unit(random_));
+  const float length = side * (kMinLength + (kMaxLength - kMinLength) * unit(random_));
+  const float speed = side * (kMinSpeed + (kMaxSpeed - kMinSpeed) * unit(random_));
   // Anywhere on the screen, then clipped to it: a stroke that runs off the edge stops there.
   const Vector2 a{w * (0.1f + 0.8f * unit(random_)), h * (0.1f + 0.8f * unit(random_))};
   const Vector2 b{std::clamp(a.x + length * std::cos(angle), 1.0f, w - 1),
                   std::clamp(a.y + length * std::sin(angle), 1.0f, h - 1)};
-  const int moves = std::max(1, static_cast<int>(std::lround(length / speed / SampleInterval)));
+  const int moves = std::max(1, static_cast<int>(std::lround(length / speed / kSampleInterval)));
   points_.clear();
   for (int i = 0; i <= moves; ++i) points_.push_back(a + (b - a) * (static_cast<float>(i) / static_cast<float>(moves)));
   const double start = now + pause;
-  source_.AddStroke(FingerId, start, points_, SampleInterval);
-  busyUntil_ = start + SampleInterval * static_cast<double>(points_.size() + 1);
+  source_.AddStroke(kFingerId, start, points_, kSampleInterval);
+  busyUntil_ = start + kSampleInterval * static_cast<double>(points_.size() + 1);
   ++strokes_;
 }
 

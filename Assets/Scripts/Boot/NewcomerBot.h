@@ -16,17 +16,17 @@ namespace boot {
 // seed, leaves the game's draws untouched. Distances are in units of the screen's shorter side.
 class NewcomerBot : public platform::Component {
  public:
-  static constexpr int32_t FingerId = 0;
+  static constexpr int32_t kFingerId = 0;
   // Seconds a new level is watched before the first stroke, as the skilled bot does.
-  static constexpr double OpeningWatchSeconds = 2.5;
+  static constexpr double kOpeningWatchSeconds = 2.5;
   // Pause between two strokes, seconds.
-  static constexpr float MinPause = 0.4f, MaxPause = 1.6f;
+  static constexpr float kMinPause = 0.4f, kMaxPause = 1.6f;
   // Stroke length, shorter screen sides.
-  static constexpr float MinLength = 0.1f, MaxLength = 0.5f;
+  static constexpr float kMinLength = 0.1f, kMaxLength = 0.5f;
   // Drag speed, shorter screen sides per second (a slow drag to a flick).
-  static constexpr float MinSpeed = 0.5f, MaxSpeed = 2.5f;
+  static constexpr float kMinSpeed = 0.5f, kMaxSpeed = 2.5f;
   // Seconds between two pointer samples of a stroke (the touch screen's rate).
-  static constexpr double SampleInterval = 1.0 / 60;
+  static constexpr double kSampleInterval = 1.0 / 60;
 
   NewcomerBot(platform::ScriptedPointerSource& source, Main& main, uint32_t seed);
 

@@ -5,6 +5,10 @@
 #include "PauseMenu.h"
 #include "HyperCasual/CpiTest/Scripts/FullScreenInputHandler.h"
 #include "HyperCasual/CpiTest/Scripts/LevelComplete.h"
+#include "Hud/DuelHud.h"
+#include "Hud/FirstRunHint.h"
+#include "Hud/HudText.h"
+#include "Hud/TryAgainCard.h"
 #include "Level.h"
 #include "LevelTable.h"
 #include "Main.h"
@@ -31,6 +35,10 @@ void RegisterFlowComponents() {
   ComponentRegistry::Register<AlphaChangerByCamera>(AlphaChangerByCamera::kTypeName);
   ComponentRegistry::Register<Morup::FullScreenInputHandler>(Morup::FullScreenInputHandler::kTypeName);
   ComponentRegistry::Register<Morup::HyperCasual::LevelComplete>(Morup::HyperCasual::LevelComplete::kTypeName);
+  ComponentRegistry::Register<HudText>(HudText::kTypeName);
+  ComponentRegistry::Register<DuelHud>(DuelHud::kTypeName);
+  ComponentRegistry::Register<FirstRunHint>(FirstRunHint::kTypeName);
+  ComponentRegistry::Register<TryAgainCard>(TryAgainCard::kTypeName);
   platform::AssetDatabase::RegisterDataAsset<LevelTable>();
 }
 

@@ -14,6 +14,20 @@ namespace boot {
 RunRecorder::RunRecorder(platform::RunContext& context, Main& main) : context_(context), main_(&main) {
   main.SetLevelEndedListener([this](const Main::LevelOutcome& o) { OnLevelEnded(o); });
   main.SetLevelIndexStoredListener([this](int) { OnLevelIndexStored(); });
+  main.SetLevelIndexNotStoredListener([this](int index) { OnLevelIndexNotStored(index); });
+}
+
+void RunRecorder::OnLevelIndexNotStored(int index) {
+  // The line would promise a clear that the next launch does not know of: it is not printed, and
+  // the run ends at once with the failure.
+  pendingClear_.reset();
+  Fail("a level was cleared but its new index " + std::to_string(index) +
+       " could not be saved (the error is logged above); the run ends");
+}
+
+void RunRecorder::Fail(const std::string& why) {
+  if (context_.report.failure.empty()) context_.report.failure = why;
+  platform::Application::Quit();
 }
 
 void RunRecorder::OnLevelEnded(const Main::LevelOutcome& o) {
@@ -63,6 +77,10 @@ void RunRecorder::OnLateFrame() {
   // Late, after the routines: the sequence has just finished its wait and not yet started the
   // next level, and a cleared level's index is stored.
   if (quitWhenIdle_ && main_ && !main_->LevelSequenceRunning()) platform::Application::Quit();
+  // A stopped sequence plays nothing more: a run that was to end by itself would never end.
+  const platform::Options& o = context_.options;
+  if (main_ && main_->LevelSequenceStopped() && (o.headless || o.levels > 0))
+    Fail("the level sequence has stopped (the error is logged above); the run ends");
 }
 
 }  // namespace boot

@@ -14,7 +14,8 @@ namespace boot {
 // ended and the sequence has finished that level's wait (so a clear's new index is saved first).
 // A failure's line is printed at the frame the sequence sees the end; a clear's (its values from
 // that same frame) only once its new index is durably stored, so a printed clear survives a kill.
-// The counts follow the printed lines.
+// The counts follow the printed lines. A clear whose index cannot be stored is not printed and
+// ends the run as failed; so does a stopped level sequence in a headless or --levels N run.
 class RunRecorder : public platform::Component {
  public:
   RunRecorder(platform::RunContext& context, Main& main);
@@ -27,6 +28,9 @@ class RunRecorder : public platform::Component {
  private:
   void OnLevelEnded(const Main::LevelOutcome& outcome);
   void OnLevelIndexStored();
+  void OnLevelIndexNotStored(int index);
+  // Ends the run with `why` as its failure (exit status 1), after this frame.
+  void Fail(const std::string& why);
   // Prints one level's line and counts it.
   void Emit(const std::string& line, bool cleared);
 

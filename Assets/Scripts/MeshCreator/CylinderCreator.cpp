@@ -7,11 +7,12 @@ namespace MeshCreator {
 
 void CylinderCreator::VisitFields(platform::FieldVisitor& v) {
   MeshCreator::VisitFields(v);
-  v("segments", segments);
-  v("radius", radius);
-  v("height", height);
-  v("chamferSegments", chamferSegments);
-  v("chamferSize", chamferSize);
+  // The upper bounds keep a mistyped count from asking for gigabytes of triangles.
+  v("segments", segments, 3, MaxSegments);
+  v("radius", radius, 0.0f, MaxSize);
+  v("height", height, 0.0f, MaxSize);
+  v("chamferSegments", chamferSegments, 0, MaxChamferSegments);
+  v("chamferSize", chamferSize, 0.0f, MaxSize);
   v("material", material);
 }
 

@@ -18,11 +18,16 @@ class CylinderCreator : public MeshCreator {
   // Base start, then the material (or a warning when none is set), then Create().
   void ManualStart() override;
 
-  int segments = 16;         // sides, at least 3
-  float radius = 1;          // m, at least 0
-  float height = 2;          // m, at least 0
-  int chamferSegments = 1;   // at least 0
-  float chamferSize = 0.1f;  // m, at least 0
+  // Bounds that loading enforces.
+  static constexpr int MaxSegments = 1024;
+  static constexpr int MaxChamferSegments = 64;
+  static constexpr float MaxSize = 10000;  // m
+
+  int segments = 16;         // sides, 3 .. MaxSegments
+  float radius = 1;          // m, 0 .. MaxSize
+  float height = 2;          // m, 0 .. MaxSize
+  int chamferSegments = 1;   // 0 .. MaxChamferSegments
+  float chamferSize = 0.1f;  // m, 0 .. MaxSize
   std::shared_ptr<platform::Material> material;
 
  protected:

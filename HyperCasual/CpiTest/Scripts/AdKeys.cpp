@@ -18,8 +18,8 @@ namespace {
 const std::vector<AdKeys::Provider>* g_scoped = nullptr;
 }  // namespace
 
-AdKeys::ScopedProviders::ScopedProviders(std::vector<Provider> providers) : providers_(std::move(providers)) {
-  g_scoped = &providers_;
+AdKeys::ScopedProviders::ScopedProviders(std::vector<Provider> providers) : _providers(std::move(providers)) {
+  g_scoped = &_providers;
 }
 
 AdKeys::ScopedProviders::~ScopedProviders() { g_scoped = nullptr; }

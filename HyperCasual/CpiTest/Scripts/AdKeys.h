@@ -39,7 +39,7 @@ class AdKeys {
     ScopedProviders& operator=(const ScopedProviders&) = delete;
 
    private:
-    std::vector<Provider> providers_;
+    std::vector<Provider> _providers;
   };
 };
 

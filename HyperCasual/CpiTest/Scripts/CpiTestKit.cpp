@@ -109,7 +109,9 @@ void CpiTestKit::EnsureStarted() {
   isCpiTest = !interstitial || interstitial->empty();
   if (isCpiTest) {
     const auto& settings = platform::Network::Settings();
-    if (settings.analyticsHost.empty()) {
+    if (settings.analyticsRefused) {
+      // Why was logged when the settings were read.
+    } else if (settings.analyticsHost.empty()) {
       // A desktop build usually has no analytics host, and that is fine; a phone build without one
       // is misconfigured.
       const std::string message = "CpiTestKit: no analytics endpoint host configured (BAMBOO_ANALYTICS_HOST or " +

@@ -12,16 +12,16 @@ namespace Morup {
 using platform::Vector2;
 
 void FullScreenInputHandler::Pointer::Update(Vector2 screenPosition, int frame) {
-  screenPosition_ = screenPosition;
-  updateFrame_ = frame;
+  _screenPosition = screenPosition;
+  _updateFrame = frame;
 }
 
 void FullScreenInputHandler::Pointer::OnDown(Vector2 screenPosition, int frame) {
-  updateFrame_ = frame;
-  down_ = true;
-  downTime_ = platform::Clock::Now();
-  screenPosition_ = screenPosition;
-  downScreenPosition_ = screenPosition;
+  _updateFrame = frame;
+  _down = true;
+  _downTime = platform::Clock::Now();
+  _screenPosition = screenPosition;
+  _downScreenPosition = screenPosition;
 }
 
 void FullScreenInputHandler::VisitFields(platform::FieldVisitor& v) {

@@ -47,35 +47,35 @@ class FullScreenInputHandler : public platform::RayCaster,
   // The one implementation of IPointer, owned by the handler.
   class Pointer final : public IPointer {
    public:
-    explicit Pointer(int32_t id) : id_(id) {}
+    explicit Pointer(int32_t id) : _id(id) {}
 
-    platform::Vector2 ScreenPosition() const override { return screenPosition_; }
-    platform::Vector2 NormalizedScreenPosition() const override { return NormalizePointer(screenPosition_); }
-    platform::Vector2 DownScreenPosition() const override { return downScreenPosition_; }
-    platform::Vector2 DownNormalizedScreenPosition() const override { return NormalizePointer(downScreenPosition_); }
-    platform::Vector2 DownScreenPositionDelta() const override { return screenPosition_ - downScreenPosition_; }
+    platform::Vector2 ScreenPosition() const override { return _screenPosition; }
+    platform::Vector2 NormalizedScreenPosition() const override { return NormalizePointer(_screenPosition); }
+    platform::Vector2 DownScreenPosition() const override { return _downScreenPosition; }
+    platform::Vector2 DownNormalizedScreenPosition() const override { return NormalizePointer(_downScreenPosition); }
+    platform::Vector2 DownScreenPositionDelta() const override { return _screenPosition - _downScreenPosition; }
     platform::Vector2 DownNormalizedScreenPositionDelta() const override {
       return NormalizedScreenPosition() - DownNormalizedScreenPosition();
     }
-    bool Down() const override { return down_; }
-    int32_t Id() const override { return id_; }
-    platform::DateTime DownTime() const override { return downTime_; }
-    void ResetDownPointer() override { downScreenPosition_ = screenPosition_; }
+    bool Down() const override { return _down; }
+    int32_t Id() const override { return _id; }
+    platform::DateTime DownTime() const override { return _downTime; }
+    void ResetDownPointer() override { _downScreenPosition = _screenPosition; }
 
     // Frame count at the last Update or OnDown; 0 for a new record.
-    int UpdateFrame() const { return updateFrame_; }
+    int UpdateFrame() const { return _updateFrame; }
 
     void Update(platform::Vector2 screenPosition, int frame);
     void OnDown(platform::Vector2 screenPosition, int frame);
-    void OnUp() { down_ = false; }
+    void OnUp() { _down = false; }
 
    private:
-    platform::Vector2 screenPosition_{};
-    platform::Vector2 downScreenPosition_{};
-    bool down_ = false;
-    platform::DateTime downTime_{.year = 0, .month = 0, .day = 0};  // empty until the first down
-    int32_t id_;
-    int updateFrame_ = 0;
+    platform::Vector2 _screenPosition{};
+    platform::Vector2 _downScreenPosition{};
+    bool _down = false;
+    platform::DateTime _downTime{.year = 0, .month = 0, .day = 0};  // empty until the first down
+    int32_t _id;
+    int _updateFrame = 0;
   };
 
   // A walk over the per-id records (never the main pointer), started anew by each begin().
@@ -84,23 +84,23 @@ class FullScreenInputHandler : public platform::RayCaster,
     class iterator {
      public:
       using Inner = std::map<int32_t, std::unique_ptr<Pointer>>::const_iterator;
-      explicit iterator(Inner it) : it_(it) {}
-      IPointer& operator*() const { return *it_->second; }
+      explicit iterator(Inner it) : _it(it) {}
+      IPointer& operator*() const { return *_it->second; }
       iterator& operator++() {
-        ++it_;
+        ++_it;
         return *this;
       }
-      bool operator==(const iterator& o) const { return it_ == o.it_; }
+      bool operator==(const iterator& o) const { return _it == o._it; }
 
      private:
-      Inner it_;
+      Inner _it;
     };
-    explicit PointerSequence(FullScreenInputHandler& handler) : handler_(handler) {}
-    iterator begin() const { return iterator(handler_.Pointers().begin()); }
-    iterator end() const { return iterator(handler_.Pointers().end()); }
+    explicit PointerSequence(FullScreenInputHandler& handler) : _handler(handler) {}
+    iterator begin() const { return iterator(_handler.Pointers().begin()); }
+    iterator end() const { return iterator(_handler.Pointers().end()); }
 
    private:
-    FullScreenInputHandler& handler_;
+    FullScreenInputHandler& _handler;
   };
 
   // Editor-set fields.

@@ -18,7 +18,7 @@ using platform::Log;
 namespace Morup::HyperCasual {
 namespace {
 
-constexpr uint64_t kPresent = uint64_t{1} << 32;
+constexpr uint64_t Present = uint64_t{1} << 32;
 
 JavaRef CurrentActivity() { return Java::StaticObject(platform::kJavaPlayerClass, platform::kJavaCurrentActivityField); }
 
@@ -53,17 +53,17 @@ void LogReaderError(const char* reader, const std::exception& e) {
 // ---- Listener
 
 bool InstallReferrerWrapper::Listener::Done() const {
-  return (responseCode.load(std::memory_order_acquire) & kPresent) != 0 || disconnected.load(std::memory_order_acquire);
+  return (responseCode.load(std::memory_order_acquire) & Present) != 0 || disconnected.load(std::memory_order_acquire);
 }
 
 std::optional<int32_t> InstallReferrerWrapper::Listener::ResponseCode() const {
   uint64_t word = responseCode.load(std::memory_order_acquire);
-  if (!(word & kPresent)) return std::nullopt;
+  if (!(word & Present)) return std::nullopt;
   return static_cast<int32_t>(static_cast<uint32_t>(word & 0xFFFFFFFFu));
 }
 
 void InstallReferrerWrapper::Listener::onInstallReferrerSetupFinished(int32_t code) {
-  responseCode.store(kPresent | static_cast<uint32_t>(code), std::memory_order_release);
+  responseCode.store(Present | static_cast<uint32_t>(code), std::memory_order_release);
 }
 
 void InstallReferrerWrapper::Listener::onInstallReferrerServiceDisconnected() {
@@ -71,7 +71,7 @@ void InstallReferrerWrapper::Listener::onInstallReferrerServiceDisconnected() {
 }
 
 const std::string& InstallReferrerWrapper::Listener::InterfaceName() const {
-  static const std::string name = kInterface;
+  static const std::string name = Interface;
   return name;
 }
 
@@ -87,7 +87,7 @@ platform::JavaValue InstallReferrerWrapper::Listener::Invoke(const std::string& 
 
 // ---- Result
 
-InstallReferrerWrapper::Result::Result(std::string error) : error_(std::move(error)) {}
+InstallReferrerWrapper::Result::Result(std::string error) : _error(std::move(error)) {}
 
 InstallReferrerWrapper::Result::Result(std::optional<std::string> referrer, int64_t clickTs, int64_t beginTs)
     : installReferrer(std::move(referrer)),
@@ -132,8 +132,8 @@ std::string InstallReferrerWrapper::Result::ToJson() const {
 }
 
 std::string InstallReferrerWrapper::Result::ToString() const {
-  if (!error_ || error_->empty()) return ToJson();
-  return *error_;
+  if (!_error || _error->empty()) return ToJson();
+  return *_error;
 }
 
 // ---- Wrapper
@@ -290,9 +290,9 @@ void InstallReferrerWrapper::GetExternalStorageGb(int32_t& total, int32_t& free)
     int64_t blockSize = Java::CallLong(stat, "getBlockSizeLong");
     int64_t blockCount = Java::CallLong(stat, "getBlockCountLong");
     int64_t availableBlocks = Java::CallLong(stat, "getAvailableBlocksLong");
-    constexpr double kPerGb = 9.313225746154785e-10;  // 2^-30
-    total = FloorToInt(static_cast<double>(blockSize) * static_cast<double>(blockCount) * kPerGb);
-    free = FloorToInt(static_cast<double>(blockSize) * static_cast<double>(availableBlocks) * kPerGb);
+    constexpr double PerGb = 9.313225746154785e-10;  // 2^-30
+    total = FloorToInt(static_cast<double>(blockSize) * static_cast<double>(blockCount) * PerGb);
+    free = FloorToInt(static_cast<double>(blockSize) * static_cast<double>(availableBlocks) * PerGb);
   } catch (const std::exception& e) {
     LogReaderError("GetExternalStorageGb", e);
   }

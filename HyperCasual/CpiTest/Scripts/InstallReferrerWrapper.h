@@ -21,7 +21,7 @@ class InstallReferrerWrapper {
   // only publishes atomically; the main thread polls Done and ResponseCode.
   class Listener final : public platform::JavaProxyHandler {
    public:
-    static constexpr const char* kInterface = "com.android.installreferrer.api.InstallReferrerStateListener";
+    static constexpr const char* Interface = "com.android.installreferrer.api.InstallReferrerStateListener";
 
     // A code has come, or the service disconnected.
     bool Done() const;
@@ -52,7 +52,7 @@ class InstallReferrerWrapper {
     // Fills gaid and members 5 to 17, reading each device fact in table order.
     void SetAdditionalInfo(std::optional<std::string> gaid);
     // None for a good result, the reason otherwise.
-    const std::optional<std::string>& Error() const { return error_; }
+    const std::optional<std::string>& Error() const { return _error; }
     // The JSON text when Error is none or empty, else the Error text.
     std::string ToString() const;
     std::string ToJson() const;
@@ -76,7 +76,7 @@ class InstallReferrerWrapper {
     std::optional<std::string> timezone;
 
    private:
-    std::optional<std::string> error_;
+    std::optional<std::string> _error;
   };
 
   // Opens the connection. Any failure (no Java environment, a missing class) is logged as

@@ -4,8 +4,10 @@
 #include <stb_image_write.h>
 
 #include <algorithm>
+#include <cctype>
 #include <string>
 
+#include "platform/core/Files.h"
 #include "platform/core/Log.h"
 #include "platform/core/Matrix4x4.h"
 #include "platform/core/Screen.h"
@@ -41,6 +43,31 @@ std::vector<float> CubeVertices() {
 
 void SetMatrix(GLint location, const Matrix4x4& m) { glUniformMatrix4fv(location, 1, GL_FALSE, m.m); }
 
+// Moves a world point along the light onto the plane y = height: p − L·(p.y − height)/L.y.
+Matrix4x4 FlattenOnto(float height, Vector3 light) {
+  Matrix4x4 s;
+  const float kx = light.x / light.y, kz = light.z / light.y;
+  s(0, 1) = -kx;
+  s(0, 3) = kx * height;
+  s(1, 1) = 0;
+  s(1, 3) = height;
+  s(2, 1) = -kz;
+  s(2, 3) = kz * height;
+  return s;
+}
+
+// The highest point of a renderer's bounds in the world.
+float TopInWorld(const Renderer& r) {
+  const Bounds b = r.LocalBounds();
+  const Matrix4x4 m = r.transform().LocalToWorldMatrix();
+  float top = -1e30f;
+  for (int i = 0; i < 8; ++i) {
+    const Vector3 corner{i & 1 ? b.Max().x : b.Min().x, i & 2 ? b.Max().y : b.Min().y, i & 4 ? b.Max().z : b.Min().z};
+    top = std::max(top, m.MultiplyPoint(corner).y);
+  }
+  return top;
+}
+
 const char* ErrorName(GLenum e) {
   switch (e) {
     case GL_INVALID_ENUM: return "GL_INVALID_ENUM";
@@ -59,6 +86,7 @@ struct GlRenderBackend::Impl {
       : lit("lit", gl::shaders::kLitVertex, gl::shaders::kLitFragment),
         post("colour adjustment", gl::shaders::kPostVertex, gl::shaders::kPostFragment),
         image("image", gl::shaders::kImageVertex, gl::shaders::kImageFragment),
+        shadow("shadow", gl::shaders::kShadowVertex, gl::shaders::kShadowFragment),
         sprites(std::move(root)) {
     glGenVertexArrays(1, &emptyVao);
     // Particle cube.
@@ -98,6 +126,11 @@ struct GlRenderBackend::Impl {
     imageScreen = image.Uniform("uScreen");
     imageSprite = image.Uniform("uSprite");
     imageColor = image.Uniform("uColor");
+    imageUv = image.Uniform("uUv");
+    shadowModel = shadow.Uniform("uModel");
+    shadowFlatten = shadow.Uniform("uShadow");
+    shadowViewProjection = shadow.Uniform("uViewProjection");
+    shadowColor = shadow.Uniform("uColor");
   }
   ~Impl() {
     glDeleteVertexArrays(1, &emptyVao);
@@ -113,6 +146,7 @@ struct GlRenderBackend::Impl {
     Color color;
     float alpha;
     float distance;  // from the camera, for back-to-front blending
+    bool receiver;   // takes ground shadows
   };
 
   void DrawMesh(const Draw& d) {
@@ -125,7 +159,38 @@ struct GlRenderBackend::Impl {
     glDrawArrays(GL_TRIANGLES, 0, d.mesh->vertexCount);
   }
 
-  gl::Program lit, post, image;
+  // Every caster flattened onto the floor plane, blended once where the floor was marked (its
+  // stencil goes from 1 to 2 at the first shadow), a hair in front of it. Returns the casters drawn.
+  int DrawShadows(const Matrix4x4& viewProjection, const Matrix4x4& flatten, const Color& color) {
+    glUseProgram(shadow.id());
+    SetMatrix(shadowViewProjection, viewProjection);
+    SetMatrix(shadowFlatten, flatten);
+    glUniform4f(shadowColor, color.r, color.g, color.b, color.a);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+    glDepthMask(GL_FALSE);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(-1.0f, -2.0f);
+    glStencilFunc(GL_EQUAL, 1, 0xFF);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
+    int drawn = 0;
+    for (const std::vector<Draw>* list : {&opaque, &blended})
+      for (const Draw& d : *list) {
+        if (d.receiver || !d.renderer->castShadows) continue;
+        SetMatrix(shadowModel, d.renderer->transform().LocalToWorldMatrix());
+        glBindVertexArray(d.mesh->vao);
+        glDrawArrays(GL_TRIANGLES, 0, d.mesh->vertexCount);
+        ++drawn;
+      }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    return drawn;
+  }
+
+  gl::Program lit, post, image, shadow;
   gl::MeshCache meshes;
   gl::SpriteCache sprites;
   gl::Target target;
@@ -133,15 +198,27 @@ struct GlRenderBackend::Impl {
   GLsizei cubeCount = 0;
   GLint litModel, litNormal, litViewProjection, litBaseColor, litAlpha, litLightDirection, litLightColor, litAmbient;
   GLint postScene, postSaturation;
-  GLint imageRect, imageScreen, imageSprite, imageColor;
+  GLint imageRect, imageScreen, imageSprite, imageColor, imageUv;
+  GLint shadowModel, shadowFlatten, shadowViewProjection, shadowColor;
   std::vector<Draw> opaque, blended;
+  std::vector<ui::Image*> images;  // in drawing order
   int width = 0, height = 0;
   bool targetFailureLogged = false;
   int errorsLogged = 0;
 };
 
 GlRenderBackend::GlRenderBackend(std::filesystem::path assetRoot)
-    : impl_(std::make_unique<Impl>(std::move(assetRoot))) {}
+    : impl_(std::make_unique<Impl>(std::move(assetRoot))) {
+  const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  std::string lower = name ? name : "";
+  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  for (const char* software : {"llvmpipe", "softpipe", "swiftshader"})
+    if (lower.find(software) != std::string::npos) {
+      quality.samples = 1;
+      Log::Info(std::string("renderer: ") + name + " rasterises in software; multisampling is off");
+      break;
+    }
+}
 
 GlRenderBackend::~GlRenderBackend() = default;
 
@@ -154,7 +231,7 @@ void GlRenderBackend::Render(Scene& scene) {
   static const int baseColorId = Shader::PropertyToID("_BaseColor");
   static const int alphaId = Shader::PropertyToID("_Alpha");
 
-  const bool offscreen = g.target.Ensure(w, h);
+  const bool offscreen = g.target.Ensure(w, h, quality.samples);
   if (!offscreen && !g.targetFailureLogged) {
     Log::Error("renderer: the off-screen target cannot be made; drawing straight to the window without colour adjustment");
     g.targetFailureLogged = true;
@@ -170,7 +247,10 @@ void GlRenderBackend::Render(Scene& scene) {
   Camera* camera = Camera::Main(scene);
   const Color bg = camera ? camera->backgroundColor : Color::Black();
   glClearColor(bg.r, bg.g, bg.b, 1.0f);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glClearStencil(0);
+  glStencilMask(0xFF);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  stats.samples = offscreen ? g.target.samples() : 0;
 
   if (camera) {
     const Matrix4x4 viewProjection = camera->ProjectionMatrix() * camera->WorldToCameraMatrix();
@@ -184,7 +264,7 @@ void GlRenderBackend::Render(Scene& scene) {
       const gl::MeshCache::Entry& entry = g.meshes.Get(filter->GetMesh());
       if (entry.vertexCount == 0) continue;
       Impl::Draw d{r, &entry, r->ResolveColor(baseColorId, Color::White()), r->ResolveFloat(alphaId, 1.0f),
-                   Vector3::Distance(eye, r->transform().Position())};
+                   Vector3::Distance(eye, r->transform().Position()), r->receiveShadows};
       (d.color.a * d.alpha >= 1.0f ? g.opaque : g.blended).push_back(d);
     }
     std::stable_sort(g.blended.begin(), g.blended.end(),
@@ -199,7 +279,23 @@ void GlRenderBackend::Render(Scene& scene) {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glDisable(GL_BLEND);
-    for (const auto& d : g.opaque) g.DrawMesh(d);
+    // Receivers mark where they are seen in the stencil, for the shadows below.
+    glEnable(GL_STENCIL_TEST);
+    glStencilFunc(GL_ALWAYS, 1, 0xFF);
+    bool floorSeen = false;
+    float floorHeight = -1e30f;
+    for (const auto& d : g.opaque) {
+      glStencilOp(GL_KEEP, GL_KEEP, d.receiver ? GL_REPLACE : GL_KEEP);
+      g.DrawMesh(d);
+      if (d.receiver) {
+        floorSeen = true;
+        floorHeight = std::max(floorHeight, TopInWorld(*d.renderer));
+      }
+    }
+    const Vector3 light = lighting.direction.Normalized();
+    if (quality.shadows && floorSeen && light.y < -0.05f) stats.shadows = g.DrawShadows(viewProjection, FlattenOnto(floorHeight, light), quality.shadowColor);
+    glDisable(GL_STENCIL_TEST);
+    glUseProgram(g.lit.id());
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     // Each blended mesh lays down its depth first and then blends only its nearest surface, so
@@ -241,6 +337,7 @@ void GlRenderBackend::Render(Scene& scene) {
       if (const auto* ca = profile->TryGet<ColorAdjustments>(); ca && ca->active && ca->saturation.overrideState)
         stats.saturation = ca->saturation.value() * std::clamp(v->weight, 0.0f, 1.0f);
   if (offscreen) {
+    g.target.Resolve();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, w, h);
     glUseProgram(g.post.id());
@@ -260,7 +357,11 @@ void GlRenderBackend::Render(Scene& scene) {
   glUniform1i(g.imageSprite, 0);
   glActiveTexture(GL_TEXTURE0);
   glBindVertexArray(g.quadVao);
-  for (ui::Image* img : scene.FindObjectsOfType<ui::Image>()) {
+  g.images.clear();
+  scene.ForEachObjectOfType<ui::Image>([&g](ui::Image& img) { g.images.push_back(&img); });
+  std::stable_sort(g.images.begin(), g.images.end(),
+                   [](const ui::Image* a, const ui::Image* b) { return a->sortingOrder < b->sortingOrder; });
+  for (ui::Image* img : g.images) {
     if (!img->Enabled()) continue;
     GLuint texture = g.sprites.White();
     if (!img->sprite.empty()) {
@@ -271,6 +372,7 @@ void GlRenderBackend::Render(Scene& scene) {
     glBindTexture(GL_TEXTURE_2D, texture);
     glUniform4f(g.imageRect, r.x, r.y, r.width, r.height);
     glUniform4f(g.imageColor, img->color.r, img->color.g, img->color.b, img->color.a);
+    glUniform4f(g.imageUv, img->uvMin.x, img->uvMin.y, img->uvSize.x, img->uvSize.y);
     glDrawArrays(GL_TRIANGLES, 0, 6);
     ++stats.images;
   }
@@ -307,8 +409,19 @@ bool WritePng(const std::filesystem::path& file, const std::vector<uint8_t>& rgb
     error = file.string() + ": no picture to write";
     return false;
   }
-  if (!stbi_write_png(file.string().c_str(), width, height, 4, rgba.data(), width * 4)) {
-    error = file.string() + ": cannot write the PNG file";
+  // Encoded in memory and written with every write checked: the library's own file writer takes
+  // a full disk for success and leaves an empty file behind.
+  std::string png;
+  auto append = [](void* context, void* data, int size) {
+    static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<size_t>(size));
+  };
+  if (!stbi_write_png_to_func(append, &png, width, height, 4, rgba.data(), width * 4)) {
+    error = file.string() + ": cannot encode the PNG file";
+    return false;
+  }
+  std::string why;
+  if (!WriteWholeFile(file, png, why)) {
+    error = file.string() + ": cannot write the PNG file: " + why;
     return false;
   }
   return true;

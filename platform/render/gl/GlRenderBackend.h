@@ -17,10 +17,22 @@ struct GlLighting {
   Color ambient{0.35f, 0.36f, 0.4f, 1};   // added everywhere
 };
 
+// How the picture is made; read every frame.
+struct GlQuality {
+  // Multisampling of the scene (anti-aliasing); 1: off. Clamped to the driver's maximum. The
+  // constructor sets 1 on a software rasteriser (llvmpipe, softpipe, SwiftShader), which pays for
+  // every sample on the CPU (3× the frame time in the render bench).
+  int samples = 4;
+  bool shadows = true;  // ground shadows of the casters, along GlLighting::direction
+  Color shadowColor{0.06f, 0.08f, 0.1f, 0.4f};  // blended over the ground once, however shadows overlap
+};
+
 // What the last frame drew.
 struct GlFrameStats {
   int meshes = 0;       // mesh renderers drawn (opaque and transparent)
   int transparent = 0;  // of those, blended (alpha < 1)
+  int shadows = 0;      // casters whose shadow was drawn
+  int samples = 0;      // samples per pixel of the scene (0 when drawn straight to the window)
   int particles = 0;
   int images = 0;
   float saturation = 0;  // applied by the colour-adjustment pass
@@ -35,7 +47,13 @@ struct GlFrameStats {
 //     (1 when unset), both through Renderer::Resolve*, so a property block overrides the
 //     material. Fully opaque meshes first; the others are alpha-blended after them, farthest
 //     first, each with a depth pre-pass of its own so only its nearest surface is blended.
+//     Ground shadows come between the two: every caster (Renderer::castShadows, not a receiver)
+//     flattened along the light onto the top plane of the highest opaque receiver
+//     (Renderer::receiveShadows, a flat floor) and blended once in GlQuality::shadowColor, only
+//     where that receiver is seen (a stencil), so overlapping shadows do not darken twice and
+//     none hangs off the floor's edge.
 //  3. Particles of enabled ParticleEffects as small lit cubes of the effect's size, blended.
+//     With GlQuality::samples > 1 all of the above is multisampled and resolved before the next step.
 //  4. The colour-adjustment pass to the window: saturation of PostProcessVolume::Current (its
 //     ColorAdjustments when active and overridden, times the volume's weight), as a lerp from
 //     the pixel's luminance (Rec. 709 weights): −100 grey, 0 unchanged, +100 doubled.
@@ -43,6 +61,7 @@ struct GlFrameStats {
 //     their sprite (white without one) times their colour.
 // Faces are drawn from both sides (no culling) and a face seen from behind is lit as its other
 // side, so a mesh's winding does not change the picture.
+// Uses only calls and shaders that OpenGL ES 3.0 also has.
 // Needs a current GL 3.3 core context for its whole life; the constructor throws
 // std::runtime_error when the shaders do not build. Render never throws: GL errors are logged.
 class GlRenderBackend : public RenderBackend {
@@ -57,6 +76,7 @@ class GlRenderBackend : public RenderBackend {
   void ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) const;
 
   GlLighting lighting;
+  GlQuality quality;
   const GlFrameStats& LastFrame() const { return stats_; }
 
  private:

@@ -50,6 +50,8 @@ const SpriteCache::Sprite& SpriteCache::Get(const std::string& path) {
   stbi_set_flip_vertically_on_load_thread(1);
   int channels = 0;
   unsigned char* pixels = stbi_load(file.c_str(), &s.width, &s.height, &channels, 4);
+  // The flag is the thread's, not ours: leave it as other readers of PNG files expect it.
+  stbi_set_flip_vertically_on_load_thread(0);
   if (!pixels) {
     Log::Error("UI sprite " + name + ": " + (stbi_failure_reason() ? stbi_failure_reason() : "cannot be read"));
     s.width = s.height = 0;

@@ -33,6 +33,25 @@ void main() {
 }
 )";
 
+// A caster flattened onto the ground plane along the light (uShadow), in one flat colour.
+const char* const kShadowVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+uniform mat4 uModel;
+uniform mat4 uShadow;  // world to the shadow's place on the ground plane
+uniform mat4 uViewProjection;
+void main() {
+  gl_Position = uViewProjection * (uShadow * (uModel * vec4(aPosition, 1.0)));
+}
+)";
+
+const char* const kShadowFragment = R"(#version 330 core
+uniform vec4 uColor;
+out vec4 fragColor;
+void main() {
+  fragColor = uColor;
+}
+)";
+
 const char* const kPostVertex = R"(#version 330 core
 out vec2 vUv;
 void main() {
@@ -60,9 +79,10 @@ const char* const kImageVertex = R"(#version 330 core
 layout(location = 0) in vec2 aCorner;  // 0..1
 uniform vec4 uRect;                    // x, y, width, height in pixels, origin bottom-left
 uniform vec2 uScreen;                  // width, height in pixels
+uniform vec4 uUv;                      // the part of the sprite shown: x, y, width, height, 0..1
 out vec2 vUv;
 void main() {
-  vUv = aCorner;
+  vUv = uUv.xy + aCorner * uUv.zw;
   vec2 pixel = uRect.xy + aCorner * uRect.zw;
   gl_Position = vec4(pixel / uScreen * 2.0 - 1.0, 0.0, 1.0);
 }

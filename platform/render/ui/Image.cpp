@@ -22,6 +22,9 @@ void Image::VisitFields(FieldVisitor& v) {
   v("size", size);
   v("pivot", pivot);
   v("raycastTarget", raycastTarget);
+  v("sortingOrder", sortingOrder);
+  v("uvMin", uvMin);
+  v("uvSize", uvSize);
 }
 
 }  // namespace platform::ui

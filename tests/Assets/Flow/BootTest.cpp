@@ -149,11 +149,11 @@ TEST_F(BootTest, AnUnloadableTableOrLevelIsABootError) {
   const fs::path assets = dir / "assets";
   fs::create_directories(assets / "Levels");
   for (const char* link : {"Prefabs", "Materials", "Sounds", "UI", "Volumes", "Scene.json"})
-    fs::create_symlink(fs::path(BAMBOO_ASSET_ROOT) / link, assets / link);
+    fs::copy(fs::path(BAMBOO_ASSET_ROOT) / link, assets / link, fs::copy_options::recursive);
   std::ofstream(assets / "LevelTable.json") << R"({"levelNames": ["Level0", "Gone"], "katanaPrefab": "asset:Prefabs/Katana",
     "playerRagdollPrefab": "asset:Prefabs/Fighter", "enemyRagdollPrefab": "asset:Prefabs/Fighter"})";
-  fs::create_symlink(fs::path(BAMBOO_ASSET_ROOT) / "Levels" / "Level0.json", assets / "Levels" / "Level0.json");
-  fs::create_symlink(fs::path(BAMBOO_ASSET_ROOT) / "Levels" / "Materials", assets / "Levels" / "Materials");
+  fs::copy(fs::path(BAMBOO_ASSET_ROOT) / "Levels" / "Level0.json", assets / "Levels" / "Level0.json");
+  fs::copy(fs::path(BAMBOO_ASSET_ROOT) / "Levels" / "Materials", assets / "Levels" / "Materials", fs::copy_options::recursive);
   AssetDatabase::SetRoot(assets);
   EXPECT_FALSE(Boot());
   EXPECT_NE(error.find("LevelTable.json: /levelNames/1: "), std::string::npos) << error;
@@ -204,9 +204,9 @@ TEST_F(BootTest, NamesLeavingTheAssetRootAreRefused) {
     fs::remove_all(assets);
     fs::create_directories(assets / "Levels");
     for (const char* link : {"Prefabs", "Materials", "Sounds", "UI", "Volumes", "Scene.json"})
-      fs::create_symlink(fs::path(BAMBOO_ASSET_ROOT) / link, assets / link);
+      fs::copy(fs::path(BAMBOO_ASSET_ROOT) / link, assets / link, fs::copy_options::recursive);
     for (const char* link : {"Level1.json", "Materials"})
-      fs::create_symlink(fs::path(BAMBOO_ASSET_ROOT) / "Levels" / link, assets / "Levels" / link);
+      fs::copy(fs::path(BAMBOO_ASSET_ROOT) / "Levels" / link, assets / "Levels" / link, fs::copy_options::recursive);
     nlohmann::ordered_json table = nlohmann::ordered_json::parse(shippedTable);
     table["levelNames"] = {"Level0", c.levelName};
     std::ofstream(assets / "LevelTable.json") << table.dump(1);
@@ -249,6 +249,95 @@ TEST_F(BootTest, NamesLeavingTheAssetRootAreRefused) {
     EXPECT_FALSE(current->End());
     EXPECT_TRUE(main->LevelSequenceRunning());
   }
+}
+
+// The pointer of the first component of type `type` in a template, depth first; "" when none.
+std::string FindComponent(const nlohmann::ordered_json& node, const std::string& type, const std::string& at = "") {
+  if (node.contains("components"))
+    for (size_t i = 0; i < node["components"].size(); ++i)
+      if (node["components"][i].value("type", "") == type) return at + "/components/" + std::to_string(i);
+  if (node.contains("children"))
+    for (size_t i = 0; i < node["children"].size(); ++i)
+      if (std::string found = FindComponent(node["children"][i], type, at + "/children/" + std::to_string(i));
+          !found.empty())
+        return found;
+  return "";
+}
+
+// The shipped data with one thing wrong does not start: the boot error names file, field and
+// reason, where before a run would hang, crash or play a duel in which nobody is ever hurt.
+TEST_F(BootTest, ShippedDataWithOneBadValueIsABootError) {
+  struct Case {
+    const char* file;
+    const char* component;  // nullptr: the whole file is replaced by `text`
+    const char* field;
+    nlohmann::ordered_json value;
+    const char* text;
+    const char* expected;  // in the error; "%" stands for the component's pointer
+  };
+  const Case cases[] = {
+      {"Levels/Level0.json", "CylinderCreator", "/segments", -5, nullptr,
+       "Levels/Level0.json: %/segments: expected 3 .. 1024, got -5"},
+      {"Levels/Level0.json", "Enemy", "/swingUpDuration", -0.5, nullptr,
+       "Levels/Level0.json: %/swingUpDuration: expected 0 .. 3600, got -0.5"},
+      {"Levels/Level0.json", "Level", "/stalemateSeconds", -1, nullptr,
+       "Levels/Level0.json: %/stalemateSeconds: expected 0 .. 86400, got -1"},
+      {"Prefabs/HitEffect.json", nullptr, nullptr, nullptr, R"({"name": "HitEffect", "components": [{"type": "SoundPlayer"}]})",
+       "Prefabs/HitEffect.json: the hit effect of Prefabs/Fighter.json has no ParticleEffect on its root"},
+      {"Prefabs/HitEffect.json", nullptr, nullptr, nullptr, nullptr, "Prefabs/HitEffect"},
+  };
+  const fs::path assets = dir / "assets";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + " " + (c.field ? c.field : "replaced"));
+    fs::remove_all(assets);
+    fs::copy(BAMBOO_ASSET_ROOT, assets, fs::copy_options::recursive);
+    std::string expected = c.expected;
+    if (c.component) {
+      nlohmann::ordered_json json = nlohmann::ordered_json::parse(std::ifstream(assets / c.file));
+      const std::string at = FindComponent(json, c.component);
+      ASSERT_FALSE(at.empty());
+      json[nlohmann::ordered_json::json_pointer(at + c.field)] = c.value;
+      std::ofstream(assets / c.file) << json.dump(1);
+      expected.replace(expected.find('%'), 1, at);
+    } else if (c.text) {
+      std::ofstream(assets / c.file) << c.text;
+    } else {
+      fs::remove(assets / c.file);
+    }
+    AssetDatabase::SetRoot(assets);
+    Scene fresh;
+    PlayerLoop freshLoop{fresh};
+    ScriptedPointerSource freshScript;
+    RunContext freshContext{options, fresh, freshLoop, report, freshScript};
+    error.clear();
+    LogCapture log;
+    EXPECT_FALSE(game.boot(freshContext, error));
+    // The boot error names the file, or says that the error logged above does.
+    std::string said = error;
+    for (const auto& e : log.Entries()) said += "\n" + e.text;
+    EXPECT_NE(said.find(expected), std::string::npos) << said;
+  }
+}
+
+// A level that can no longer be loaded stops the sequence (logged); a headless or --levels N run
+// would then wait for ever, so it ends after that frame as failed.
+TEST_F(BootTest, AStoppedLevelSequenceEndsTheRunAsFailed) {
+  const fs::path assets = dir / "assets";
+  fs::copy(BAMBOO_ASSET_ROOT, assets, fs::copy_options::recursive);
+  AssetDatabase::SetRoot(assets);
+  options.headless = true;
+  options.levels = 3;
+  ASSERT_TRUE(Boot()) << error;
+  // Checked by the boot, gone before the first frame loads it.
+  AssetDatabase::Unload("Levels/Level0");
+  fs::remove(assets / "Levels" / "Level0.json");
+  Application::ResetQuit();
+  LogCapture log;
+  loop.Frame(1.0 / 60);
+  EXPECT_EQ(log.CountContaining(LogLevel::Error, "the level sequence has stopped"), 1);
+  EXPECT_TRUE(Application::QuitRequested());
+  EXPECT_EQ(report.failure, "the level sequence has stopped (the error is logged above); the run ends");
+  Application::ResetQuit();
 }
 
 TEST_F(BootTest, AMissingSceneIsABootErrorNamingTheFile) {

@@ -1,7 +1,7 @@
 #pragma once
 // The real game scene (Scene.json) with the real fighters and levels, driven frame by frame in
-// the player loop's order, for game-flow tests. The asset root is a temporary folder that links
-// the source tree's assets and adds the fixture levels a test writes; preferences live there too.
+// the player loop's order, for game-flow tests. The asset root is a temporary folder that holds a
+// copy of the source tree's assets and the fixture levels a test writes; preferences live there too.
 // The analytics reporter forwards level events to a recording browser wrapper, so a test can see
 // every level start, end and loop with the scaled time it came at.
 #include <filesystem>
@@ -67,10 +67,11 @@ class FlowWorld {
     fs::remove_all(root);
     fs::create_directories(root / "Levels");
     const fs::path src = BAMBOO_ASSET_ROOT;
+    // Copies, not links: the database refuses links that lead out of its root.
     for (const auto& entry : fs::directory_iterator(src))
-      if (entry.path().filename() != "Levels") fs::create_directory_symlink(entry.path(), root / entry.path().filename());
+      if (entry.path().filename() != "Levels") fs::copy(entry.path(), root / entry.path().filename(), fs::copy_options::recursive);
     for (const auto& entry : fs::directory_iterator(src / "Levels"))
-      fs::create_symlink(entry.path(), root / "Levels" / entry.path().filename());
+      fs::copy(entry.path(), root / "Levels" / entry.path().filename(), fs::copy_options::recursive);
     return root;
   }
 

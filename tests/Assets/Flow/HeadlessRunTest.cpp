@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -121,7 +122,7 @@ TEST_F(HeadlessRun, TheSameSeedRepeatsExactly) {
 // The state one short seeded run ends its first level in (the level line's stateHash), pinned so an
 // accidental change of behaviour anywhere in the game is caught. Change it only with a deliberate
 // change of physics or data (the physics settings or engine, the fighters, the levels, the bot).
-constexpr const char* kGoldenStateHash = "e583b2ffd4d6a04f";  // the step with limit rows left out, 20 joint iterations
+constexpr const char* kGoldenStateHash = "a5a49a5763eb626a";  // the step with limit rows left out, 20 joint iterations; the moved battle view
 
 TEST_F(HeadlessRun, AShortSeededRunEndsInThePinnedState) {
   const GameRun run = Play("--autoplay --levels 1 --seed 1");
@@ -162,7 +163,7 @@ TEST_F(HeadlessRun, ABotRunWithoutADataDirLeavesThePlayersSavedGameAlone) {
     const auto before = Contents(xdg);
     const GameRun run = game_process::Run("XDG_DATA_HOME='" + xdg.string() + "' " + BAMBOO_BINARY_DIR +
                                           "/bamboo-duel --headless --json --log-level error --autoplay --levels 4 "
-                                          "--seed 1 2>/dev/null");
+                                          "--seed 3 2>/dev/null");  // a seed whose bot clears in 4 levels
     ASSERT_EQ(run.exitCode, 0);
     ASSERT_GE(run.summary["cleared"].get<int>(), 1);  // a run that would have stored an index
     EXPECT_EQ(run.levels.at(0)["level"].get<int>(), 0);  // it played on a fresh store of its own
@@ -192,6 +193,54 @@ TEST_F(HeadlessRun, ARunThatEndsDuringTheLevelCompleteWaitKeepsTheClear) {
   ASSERT_EQ(cut.summary["frames"].get<int>(), frames);
   EXPECT_EQ(cut.summary["cleared"].get<int>(), 0);  // the wait had not run its course...
   EXPECT_EQ(SavedIndex(), 1);                       // ...yet the clear is kept
+}
+
+// A damaged save never keeps the game from starting: the run plays from the first level at once,
+// with one warning that names the key, the value and the fallback.
+TEST_F(HeadlessRun, ASavedIndexThatIsNoIndexPlaysTheFirstLevelAndSaysSo) {
+  struct Case {
+    const char* stored;
+    int level;           // the index the first level is played at
+    const char* logged;  // "" for none
+  };
+  for (const Case& c : {Case{"-1", 0, "saved \"levelIndex\" -1 is below 0: playing from the first level (0)"},
+                        Case{"-2147483648", 0, "saved \"levelIndex\" -2147483648 is below 0: playing from the first level (0)"},
+                        Case{"\"3\"", 0, "saved \"levelIndex\" \"3\" is not an integer: playing from the first level (0)"},
+                        Case{"2147483647", 2147483647, ""}}) {
+    SCOPED_TRACE(c.stored);
+    std::ofstream(dataDir / "prefs.json") << R"({"levelIndex": )" << c.stored << "}";
+    const fs::path log = dataDir / "log.txt";
+    const GameRun run = game_process::Run(std::string(BAMBOO_BINARY_DIR) + "/bamboo-duel --headless --json --levels 1 " +
+                                          "--log-level warning --data-dir '" + dataDir.string() + "' 2>'" +
+                                          log.string() + "'");
+    EXPECT_EQ(run.exitCode, 0);
+    ASSERT_EQ(run.levels.size(), 1u);
+    EXPECT_EQ(run.levels[0]["level"].get<int>(), c.level);
+    std::ifstream in(log);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (*c.logged) {
+      EXPECT_NE(text.find(std::string("[warning] ") + c.logged), std::string::npos) << text;
+    } else {
+      EXPECT_EQ(text.find("levelIndex"), std::string::npos) << text;
+    }
+  }
+}
+
+// A printed clear promises that its new index is on disk. When the store cannot write it, the
+// line is not printed and the run ends at once with an error status.
+TEST_F(HeadlessRun, AClearThatCannotBeSavedIsNotPrintedAndFailsTheRun) {
+  fs::create_directory(dataDir / "prefs.json");  // every write of the store fails
+  const fs::path log = dataDir / "log.txt";
+  const GameRun run = game_process::Run(std::string(BAMBOO_BINARY_DIR) +
+                                        "/bamboo-duel --headless --json --autoplay --seed 1 --levels 1000000 " +
+                                        "--log-level error --data-dir '" + dataDir.string() + "' 2>'" + log.string() + "'");
+  EXPECT_EQ(run.exitCode, 1);
+  for (const Json& level : run.levels) EXPECT_FALSE(level["cleared"].get<bool>()) << level.dump();
+  EXPECT_EQ(run.summary["cleared"], 0);
+  std::ifstream in(log);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("preferences not saved: "), std::string::npos) << text;
+  EXPECT_NE(text.find("a level was cleared but its new index 1 could not be saved"), std::string::npos) << text;
 }
 
 // A windowed run's record carries its frame times and keys: a headless replay runs exactly those

@@ -41,7 +41,7 @@ fs::path OneHitEnemyAssets(const fs::path& root) {
   const fs::path shipped = BAMBOO_ASSET_ROOT;
   fs::create_directories(root);
   for (const fs::directory_entry& e : fs::directory_iterator(shipped))
-    if (e.path().filename() != "LevelTable.json") fs::create_symlink(e.path(), root / e.path().filename());
+    if (e.path().filename() != "LevelTable.json") fs::copy(e.path(), root / e.path().filename(), fs::copy_options::recursive);
   std::ifstream tableIn(shipped / "LevelTable.json");
   Json table = Json::parse(tableIn);
   table["enemyRagdollPrefab"] = "asset:OneHitFighter";
@@ -78,6 +78,7 @@ struct Round {
   int firstLevel = -1;  // the index the first printed level was played at
   bool started = false;
   bool exitedByItself = false;
+  bool clearSeen = false;  // a printed clear came before the kill
 };
 
 void TakeLines(std::string& pending, Round& round) {
@@ -97,8 +98,14 @@ void TakeLines(std::string& pending, Round& round) {
   }
 }
 
+// However loaded the machine, a clear comes long before this.
+constexpr auto kClearCeiling = std::chrono::seconds(120);
+
 // Starts the game on `dataDir`, lets it run for `delay` while reading its lines, then kills it.
-Round PlayAndKill(const fs::path& assets, const fs::path& dataDir, unsigned seed, std::chrono::milliseconds delay) {
+// With `afterAClear` the delay counts from the first printed clear (waited for up to
+// kClearCeiling), so the round is sure to have stored one whatever the machine's load.
+Round PlayAndKill(const fs::path& assets, const fs::path& dataDir, unsigned seed, std::chrono::milliseconds delay,
+                  bool afterAClear) {
   Round round;
   int fds[2];
   if (::pipe(fds) != 0) return round;
@@ -125,7 +132,8 @@ Round PlayAndKill(const fs::path& assets, const fs::path& dataDir, unsigned seed
   round.started = true;
   std::string pending;
   char buffer[4096];
-  const Clock::time_point killAt = Clock::now() + delay;
+  Clock::time_point killAt = Clock::now() + (afterAClear ? kClearCeiling : delay);
+  bool waiting = afterAClear;
   bool open = true;
   while (open) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(killAt - Clock::now()).count();
@@ -133,9 +141,17 @@ Round PlayAndKill(const fs::path& assets, const fs::path& dataDir, unsigned seed
     pollfd p{fds[0], POLLIN, 0};
     if (::poll(&p, 1, static_cast<int>(left)) <= 0) continue;
     const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
-    if (n <= 0) open = false;  // the game ended by itself
-    else pending.append(buffer, static_cast<size_t>(n));
+    if (n <= 0) {
+      open = false;  // the game ended by itself
+    } else {
+      pending.append(buffer, static_cast<size_t>(n));
+      if (waiting && pending.find("\"cleared\":true") != std::string::npos) {
+        waiting = false;
+        killAt = Clock::now() + delay;
+      }
+    }
   }
+  round.clearSeen = !waiting;
   ::kill(pid, SIGKILL);
   int status = 0;
   ::waitpid(pid, &status, 0);
@@ -183,10 +199,18 @@ TEST(KilledRun, TheSavedIndexIsNeverLostNorTornByAKill) {
   int proven = 0;             // highest index a printed clear has promised
   std::optional<int> stored;  // as read after the previous kill
   int clears = 0, failures = 0, advances = 0;
+  int clearRounds = 0;  // rounds killed only after a printed clear
   for (int i = 0; i < kRounds; ++i) {
-    const Round round = PlayAndKill(assets, dataDir, rng(), std::chrono::milliseconds(delayMs(rng)));
+    // Every fourth round waits for a clear first: those are the stores the floors below count on,
+    // so they hold on a busy machine too. The others fall anywhere from the boot on.
+    const bool afterAClear = i % 4 == 3;
+    clearRounds += afterAClear;
+    const Round round = PlayAndKill(assets, dataDir, rng(), std::chrono::milliseconds(delayMs(rng)), afterAClear);
     ASSERT_TRUE(round.started) << "round " << i << ": the game could not be started";
     ASSERT_FALSE(round.exitedByItself) << "round " << i << ": the game ended before it was killed";
+    if (afterAClear) {
+      ASSERT_TRUE(round.clearSeen) << "round " << i << ": no level was cleared within the ceiling";
+    }
     // It went on from where the last one was killed.
     if (round.firstLevel >= 0) {
       ASSERT_EQ(round.firstLevel, stored.value_or(0)) << "round " << i;
@@ -218,9 +242,10 @@ TEST(KilledRun, TheSavedIndexIsNeverLostNorTornByAKill) {
                              return e.path().filename().string().rfind("prefs.json.corrupt-", 0) == 0;
                            }))
       << "a store was found torn and put aside";
-  // Not vacuous: levels were played to their end and clears were stored across the kills.
-  EXPECT_GE(clears, kRounds / 10);
-  EXPECT_GE(advances, kRounds / 10);
+  // Not vacuous: levels were played to their end and clears were stored across the kills (at least
+  // one per round that waited for one; the first round's store is no advance, nothing was before).
+  EXPECT_GE(clears, clearRounds);
+  EXPECT_GE(advances, clearRounds - 1);
   EXPECT_GE(stored.value_or(0), clears);
   RecordProperty("clears", clears);
   RecordProperty("failures", failures);

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
+
 #include "FlowWorld.h"
 #include "platform/core/Log.h"
 
@@ -258,6 +261,87 @@ TEST(MainFlow, AMissingLevelIsLoggedAndStopsTheSequence) {
   EXPECT_EQ(log.Count(LogLevel::Error, "レベルのロードに失敗しました。Path=Levels/Missing"), 1);
   EXPECT_EQ(log.CountContaining(LogLevel::Error, "the level sequence has stopped"), 1);
   EXPECT_EQ(w.Steps(), 0);
+}
+
+// A damaged or hand-edited save never keeps the game from starting: one line names the key, the
+// value and what is played instead, and the first clear stores a good index over it.
+TEST(MainFlow, ASavedIndexThatIsNoIndexIsLoggedAndTheFirstLevelPlays) {
+  struct Case {
+    std::function<void()> store;
+    const char* logged;
+  };
+  const Case cases[] = {
+      {[] { platform::Preferences::SetInt(Main::LevelIndexKey, -1); },
+       "saved \"levelIndex\" -1 is below 0: playing from the first level (0)"},
+      {[] { platform::Preferences::SetInt(Main::LevelIndexKey, -2147483647 - 1); },
+       "saved \"levelIndex\" -2147483648 is below 0: playing from the first level (0)"},
+      {[] { platform::Preferences::SetString(Main::LevelIndexKey, "3"); },
+       "saved \"levelIndex\" \"3\" is not an integer: playing from the first level (0)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.logged);
+    FlowWorld w(kThree);
+    c.store();
+    LogCapture log;
+    w.Frame();
+    EXPECT_EQ(log.Count(LogLevel::Warning, c.logged), 1);
+    EXPECT_EQ(w.LevelName(), "Level0");
+    EXPECT_EQ(w.M().LevelIndex(), 0);
+    EXPECT_EQ(w.Count("start"), 1);
+    w.L().ForceClear();
+    ASSERT_TRUE(w.RunUntil([&] { return w.Count("start") == 2; }));
+    EXPECT_EQ(platform::Preferences::GetInt(Main::LevelIndexKey, -1), 1);
+    EXPECT_EQ(w.LevelName(), "Level1");
+    EXPECT_EQ(log.CountContaining(LogLevel::Warning, "levelIndex"), 1);
+  }
+}
+
+TEST(MainFlow, AClearAtTheHighestIndexStartsOverAtTheFirstLevel) {
+  FlowWorld w(kThree, 2147483647);
+  LogCapture log;
+  w.Frame();
+  EXPECT_EQ(w.LevelName(), "Level1");  // 2147483647 % 3
+  EXPECT_EQ(log.CountContaining(LogLevel::Warning, "levelIndex"), 0);
+  w.L().ForceClear();
+  ASSERT_TRUE(w.RunUntil([&] { return w.Count("start") == 2; }));
+  EXPECT_EQ(w.Count("loop"), 0);
+  EXPECT_EQ(log.Count(LogLevel::Warning, "saved \"levelIndex\" 2147483647 cannot go higher: playing from the first level (0)"), 1);
+  EXPECT_EQ(platform::Preferences::GetInt(Main::LevelIndexKey, -1), 0);
+  EXPECT_EQ(w.M().LevelIndex(), 0);
+  EXPECT_EQ(w.LevelName(), "Level0");
+}
+
+TEST(MainFlow, ALevelDestroyedFromOutsideIsNoticedLoggedAndLoadedAgain) {
+  FlowWorld w(kThree, 4);
+  w.Frame();
+  ASSERT_EQ(w.LevelName(), "Level1");
+  LogCapture log;
+  w.scene.Destroy(w.L().object());
+  ASSERT_TRUE(w.RunUntil([&] { return w.Count("start") == 2; }, 10));
+  EXPECT_EQ(log.Count(LogLevel::Warning, "the level at saved index 4 was destroyed before it ended; loading it again"), 1);
+  EXPECT_EQ(w.LevelName(), "Level1");
+  EXPECT_TRUE(w.outcomes.empty());
+  EXPECT_EQ(platform::Preferences::GetInt(Main::LevelIndexKey), 4);
+}
+
+// A clear whose index the store could not write is told as such, never as stored.
+TEST(MainFlow, AClearThatCannotBeStoredIsToldAsNotStored) {
+  FlowWorld w(kThree, 1);
+  std::vector<int> stored, notStored;
+  w.M().SetLevelIndexStoredListener([&](int i) { stored.push_back(i); });
+  w.M().SetLevelIndexNotStoredListener([&](int i) { notStored.push_back(i); });
+  w.Frame();
+  // The store's file is replaced by a folder: the write of the clear cannot land.
+  const std::filesystem::path file = platform::Preferences::DataDir() / "prefs.json";
+  std::filesystem::remove(file);
+  std::filesystem::create_directory(file);
+  LogCapture log;
+  w.L().ForceClear();
+  ASSERT_TRUE(w.RunUntil([&] { return w.Count("start") == 2; }));
+  EXPECT_TRUE(stored.empty());
+  EXPECT_EQ(notStored, std::vector<int>{2});
+  EXPECT_EQ(log.CountContaining(LogLevel::Error, "preferences not saved: "), 1);
+  std::filesystem::remove(file);
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // Pictures of the game for docs/: the real scene in an SDL window (offscreen driver when there is
 // no display) with the GL renderer, the autoplay bot's strokes fed to the window's pointer
-// tracker through the run's pointer step. Usage: flow_screenshot_tour OUTPUT_DIR. Writes game-start.png, game-battle.png,
-// game-hit.png, game-hurt.png, game-level-complete.png and game-pause.png.
+// tracker through the run's pointer step. Usage: flow_screenshot_tour OUTPUT_DIR. Writes
+// game-start.png, game-hint.png, game-battle.png, render-plain.png / render-aa-shadows.png (one
+// moment drawn without and with multisampling and ground shadows), game-hit.png, game-hurt.png,
+// game-hud.png, game-try-again.png, game-level-complete.png and game-pause.png.
 #include <unistd.h>
 
 #include <cstdio>
@@ -10,8 +12,11 @@
 #include <string>
 
 #include "Boot/AutoplayBot.h"
+#include "Hud/DuelHud.h"
+#include "Hud/FirstRunHint.h"
 #include "Main.h"
 #include "PauseMenu.h"
+#include "Ragdoll.h"
 #include "platform/app/Options.h"
 #include "platform/app/PlayerLoop.h"
 #include "platform/app/PointerInput.h"
@@ -61,6 +66,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 1;
   }
+  // The pictures show the game as a hardware GPU draws it, even on a software rasteriser.
+  driver.Renderer().quality.samples = GlQuality{}.samples;
   Main* main = scene.FindObjectOfType<Main>();
   scene.CreateObject("Bot").AddComponent<boot::AutoplayBot>(input.Script(), *main, 3u);
 
@@ -73,16 +80,61 @@ int main(int argc, char** argv) {
     for (int i = 0; i < limit && !pred(); i += 4) driver.RunFrames(4, {}, error);
     shot(name, 1);
   };
+  // The current picture drawn again with other quality settings, the scene unchanged.
+  auto redraw = [&](const char* name, GlQuality quality) {
+    GlRenderBackend& renderer = driver.Renderer();
+    const GlQuality kept = renderer.quality;
+    renderer.quality = quality;
+    renderer.Render(scene);
+    std::vector<uint8_t> rgba;
+    int width = 0, height = 0;
+    renderer.ReadPixels(rgba, width, height);
+    if (!WritePng(out / name, rgba, width, height, error)) std::fprintf(stderr, "%s\n", error.c_str());
+    renderer.quality = kept;
+  };
+  auto fingerShown = [&] {
+    const FirstRunHint* hint = scene.FindObjectOfType<FirstRunHint>();
+    if (!hint || !hint->Showing()) return false;
+    for (auto* image : hint->object().GetComponentsInChildren<ui::Image>())
+      if (image->object().Name() == "Finger" && image->Enabled()) return image->size.x > 60;  // the fingertip, mid-stroke
+    return false;
+  };
   shot("game-start.png", 3);
-  shot("game-battle.png", 150);
+  shotWhen("game-hint.png", 600, fingerShown);
+  shot("game-battle.png", 60);
+  GlQuality plain;
+  plain.samples = 1;
+  plain.shadows = false;
+  redraw("render-plain.png", plain);
+  redraw("render-aa-shadows.png", GlQuality{});
   shotWhen("game-hit.png", 3000, [&] { return scene.FindObjectOfType<ParticleEffect>() != nullptr; });
   shotWhen("game-hurt.png", 3000, [&] { return driver.Renderer().LastFrame().saturation < -40; });
+  shotWhen("game-hud.png", 3000, [&] {
+    const DuelHud* hud = scene.FindObjectOfType<DuelHud>();
+    const Level* level = main->CurrentLevel();
+    return hud && level && !level->End() && hud->PlayerFill() < 0.8f && hud->EnemyFill() < 0.8f;
+  });
+  // The failure: a level in play, its player's head struck dead; the card pops over the fall (the
+  // enemy may die in the same moment, which counts as a clear: then the next level is tried).
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    for (int i = 0; i < 600 && !(main->CurrentLevel() && !main->CurrentLevel()->End()); i += 4) driver.RunFrames(4, {}, error);
+    if (Level* level = main->CurrentLevel())
+      if (Player* player = level->GetPlayer())
+        if (RagdollPart* head = player->Ragdoll() ? player->Ragdoll()->SegmentAt(2) : nullptr)
+          head->TakeDamage({}, {1000, 0, 0}, {1, 0, 0});
+    for (int i = 0; i < 120 && main->SequencePhase() == Main::Phase::Playing; i += 4) driver.RunFrames(4, {}, error);
+    if (main->SequencePhase() != Main::Phase::FailedWait) continue;
+    const double fellAt = Time::time();
+    shotWhen("game-try-again.png", 600, [&] { return Time::time() - fellAt > 1.1; });
+    break;
+  }
   // A level still being played (a lost one is replayed first), then the debugging clear.
   for (int i = 0; i < 600 && !(main->CurrentLevel() && !main->CurrentLevel()->End()); i += 4) driver.RunFrames(4, {}, error);
   driver.RunFrames(60, {}, error);  // into the new level's duel
   if (Level* level = main->CurrentLevel()) level->ForceClear();
   shot("game-level-complete.png", 12);
-  std::fprintf(stderr, "overlay images drawn: %d\n", driver.Renderer().LastFrame().images);
+  std::fprintf(stderr, "overlay images drawn: %d, shadows drawn: %d, samples: %d\n", driver.Renderer().LastFrame().images,
+               driver.Renderer().LastFrame().shadows, driver.Renderer().LastFrame().samples);
   // The pause card over the next level's duel (what Esc or P shows).
   for (int i = 0; i < 600 && !(main->CurrentLevel() && !main->CurrentLevel()->End()); i += 4) driver.RunFrames(4, {}, error);
   driver.RunFrames(90, {}, error);

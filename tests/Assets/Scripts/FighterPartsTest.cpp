@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "DuelWorld.h"
 #include "platform/core/Color.h"
@@ -210,4 +211,17 @@ TEST(PlayerSaturation, FullHalfAndNoHealth) {
     }
     EXPECT_FLOAT_EQ(duel.volumeManager->CurrentSaturation(), c.saturation) << c.share;
   }
+}
+
+TEST(RagdollPartDamage, EndlessHitPointsReadAsFullNotNaN) {
+  DuelWorld duel(Alone());
+  ASSERT_TRUE(duel.ready);
+  RagdollPart& spine = *duel.playerRagdoll->spine;
+  RagdollPart::Setting endless;
+  endless.hp = std::numeric_limits<float>::infinity();
+  spine.ManualStart(duel.playerRagdoll, duel.playerRagdoll->hip.Get(), duel.setting, duel.player->skinColor, endless);
+  EXPECT_EQ(spine.HpRatio(), 1.0f);
+  spine.TakeDamage(spine.transform().Position(), {0, 30, 40}, {0, 0, 1});
+  EXPECT_FALSE(spine.IsDead());
+  EXPECT_EQ(spine.HpRatio(), 1.0f);
 }

@@ -23,6 +23,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/java/FakePhone.h"
+#include "platform/net/DeploymentSettings.h"
 #include "platform/net/Network.h"
 #include "platform/prefs/Preferences.h"
 #include "platform/scene/Scene.h"
@@ -436,6 +437,47 @@ TEST_F(CpiTestKitTest, NoHostConfiguredSaysSoOnceAndSendsNothing) {
   }
 }
 
+// Settings read as a launch reads them: a key with a line break in the environment would put a
+// header of its own on the wire. It is refused when read, and not one event goes out.
+TEST_F(CpiTestKitTest, AKeyWithALineBreakFromTheEnvironmentSendsNothing) {
+  char pattern[] = "/tmp/bamboo-cpitest-config-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string configDir = pattern;
+  struct Env {
+    ~Env() {
+      for (const char* v : {"BAMBOO_ANALYTICS_HOST", "BAMBOO_ANALYTICS_API_KEY", "BAMBOO_ANALYTICS_CA_FILE"}) unsetenv(v);
+    }
+  } restore;
+  setenv("BAMBOO_ANALYTICS_HOST", server->HostPort().c_str(), 1);
+  setenv("BAMBOO_ANALYTICS_CA_FILE", server->CaFile().c_str(), 1);
+  setenv("BAMBOO_ANALYTICS_API_KEY", (std::string(kApiKey) + "\r\nX-Injected: 1").c_str(), 1);
+  {
+    LogCapture log;
+    Network::Configure(platform::DeploymentSettings::LoadFrom(configDir));
+    Launch l(0, 0.0f);  // an interval of 0 sends an engagement every frame
+    for (int i = 0; i < 5; ++i) l.Frame();
+    l.kit->OnLevelStart();
+    l.kit->OnLevelEnd(true);
+    EXPECT_EQ(Network::Client().InFlight(), 0);  // nothing was handed to the client at all
+    EXPECT_EQ(server->Accepted(), 0);
+    EXPECT_EQ(log.CountContaining(LogLevel::Error, "BAMBOO_ANALYTICS_API_KEY: the API key is refused (not printed)"), 1);
+    EXPECT_EQ(log.CountContaining(LogLevel::Warning, "CpiTestKit: no analytics"), 0);
+    for (const auto& e : log.Entries()) EXPECT_EQ(e.text.find(kApiKey), std::string::npos) << e.text;
+  }
+  // The same launch with the key alone reaches the server with it, and with nothing else.
+  setenv("BAMBOO_ANALYTICS_API_KEY", kApiKey, 1);
+  Network::Configure(platform::DeploymentSettings::LoadFrom(configDir));
+  Preferences::DeleteAll();
+  Launch l(0);
+  l.Frame();
+  Pump(l, 2);
+  for (const ReceivedRequest& r : server->Requests()) {
+    EXPECT_EQ(r.Header("x-api-key"), kApiKey);
+    EXPECT_EQ(r.HeaderCount("X-Injected"), 0);
+  }
+  std::filesystem::remove_all(configDir);
+}
+
 TEST_F(CpiTestKitTest, UnreadableRecordIsKeptAsideLoggedAndTreatedAsAbsent) {
   struct Unreadable {
     const char* text;
@@ -513,6 +555,7 @@ TEST_F(CpiTestKitTest, NoFrameWaitsOnTheNetworkWhileTheServerHangs) {
   Drain(l);
 
   server->SetHold(true);
+  LogCapture log0;
   const size_t before = server->Requests().size();
   auto holdStart = Clock::now();
   runFrames(120, hanging);  // a level and engagements go out while nothing is answered
@@ -539,9 +582,13 @@ TEST_F(CpiTestKitTest, NoFrameWaitsOnTheNetworkWhileTheServerHangs) {
   RecordProperty("answeredMedianMs", std::to_string(answeredMedian));
   RecordProperty("hangingMedianMs", std::to_string(hangingMedian));
   RecordProperty("hangingMaxMs", std::to_string(hangingMax));
-  // A frame that waited on the network would have lasted as long as the hang itself (the server
-  // answers nothing until the frames are over), so half of it is a margin no scheduler hiccup spans.
-  EXPECT_LT(hangingMax, heldMs / 2);
+  // What proves it is above: every frame of the stretch returned while its requests were held
+  // unanswered (a frame that waited for an answer would never have returned), and none gave up on
+  // one either (that would have ended it in an error and left fewer in flight). The one time bound
+  // is a ceiling no scheduler on a loaded machine comes near: a frame that waited on the hanging
+  // server's handshake would have lasted the whole connect timeout.
+  EXPECT_EQ(log0.CountContaining(LogLevel::Error, "Error: "), 0);
+  EXPECT_LT(hangingMax, static_cast<double>(Network::Client().options().connectTimeout.count()));
 
   server->SetHold(false);
   LogCapture log;

@@ -1,7 +1,11 @@
+#include <stdlib.h>
 #include <sys/wait.h>
 
 #include <array>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <utility>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -87,6 +91,26 @@ TEST(Executable, WithNoDisplayAWindowedRunSaysSoUnlessAskedForFramesOrAPicture) 
   const Result frames = RunGame("--smoke --frames 3 --json --log-level off" + data, false, noDisplay);
   ASSERT_EQ(frames.status, 0) << frames.out;
   EXPECT_EQ(nlohmann::json::parse(frames.out)["frames"], 3);
+}
+
+// Output that cannot be written is said before the run plays (a million levels would take hours),
+// with status 2 and the option's name.
+TEST(Executable, ARecordThatCannotBeWrittenIsRefusedBeforeTheRun) {
+  char pattern[] = "/tmp/bamboo-record-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string dir = pattern;
+  std::ofstream(dir + "/file").close();
+  const std::pair<std::string, std::string> cases[] = {
+      {dir + "/no/such/folder/run.rec", "No such file or directory"},
+      {dir + "/file/run.rec", "Not a directory"},
+      {dir, "it is a folder"},
+  };
+  for (const auto& [file, why] : cases) {
+    const Result r = RunGame("--headless --autoplay --levels 1000000 --data-dir '" + dir + "' --record '" + file + "'", true);
+    EXPECT_EQ(r.status, 2) << r.out;
+    EXPECT_NE(r.out.find("--record " + file + ": cannot be written: " + why), std::string::npos) << r.out;
+  }
+  std::filesystem::remove_all(dir);
 }
 
 // The window goes through the same run as headless: the same boot choice (--smoke honoured) and

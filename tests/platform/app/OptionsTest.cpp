@@ -98,6 +98,10 @@ TEST(Options, BadArgumentLinesExitWithStatus2AndSayWhy) {
       {{"--autoplay", "expert"}, "expert"},
       {{"--log-level", "loud"}, "loud"},
       {{"stray"}, "stray"},
+      // An empty name would silently mean the default: the player's own saved game.
+      {{"--data-dir", ""}, "--data-dir: an empty name"},
+      {{"--record", ""}, "--record: an empty name"},
+      {{"--screenshot", ""}, "--screenshot: an empty name"},
   };
   for (const Case& c : cases) {
     const CommandLine cli = ParseCommandLine(c.args);

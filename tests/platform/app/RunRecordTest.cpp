@@ -1,6 +1,7 @@
 #include "platform/app/RunRecord.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -139,6 +140,16 @@ TEST_F(RecordFile, MalformedRecordsAreRefusedNamingTheFieldAndTheReason) {
       {with("/screen/height", "70000"), ": /screen/height: expected an integer 1..65535"},
       {with("/screen/refreshRate", "null"), ": /screen/refreshRate: expected an object"},
       {with("/screen/refreshRate/denominator", "-1"), ": /screen/refreshRate/denominator: expected an integer 0.."},
+      // A replay at a billion frames a second never ends; at one frame in a thousand seconds it
+      // plays nothing.
+      {with("/screen/refreshRate", R"({"numerator": 4294967295, "denominator": 1})"),
+       ": /screen/refreshRate: expected 1 .. 1000 Hz, got 4.29497e+09"},
+      {with("/screen/refreshRate", R"({"numerator": 1001, "denominator": 1})"),
+       ": /screen/refreshRate: expected 1 .. 1000 Hz, got 1001"},
+      {with("/screen/refreshRate", R"({"numerator": 60, "denominator": 1000})"),
+       ": /screen/refreshRate: expected 1 .. 1000 Hz, got 0.06"},
+      {with("/screen/refreshRate", R"({"numerator": 0, "denominator": 1})"),
+       ": /screen/refreshRate: expected 1 .. 1000 Hz, got 0"},
       {with("/preferences", "[]"), ": /preferences: expected an object"},
       {with("/preferences/a~1b~0c", "2147483648"), ": /preferences/a~1b~0c: expected an integer"},
       {with("/pointerEvents/1/id", "18446744073709551615"), ": /pointerEvents/1/id: expected a 32-bit integer"},
@@ -164,10 +175,27 @@ TEST_F(RecordFile, MalformedRecordsAreRefusedNamingTheFieldAndTheReason) {
     EXPECT_EQ(error.rfind(path + expected, 0), 0u) << error;
     EXPECT_EQ(r.seed, 99u);  // unchanged
   }
-  RunRecord r;
-  std::string error;
-  EXPECT_FALSE(LoadRunRecord(File("none.rec"), r, error));
-  EXPECT_EQ(error, File("none.rec") + ": cannot open the file");
+}
+
+// Only a regular file of a size a record can have is read: a device would be read for ever, a
+// 100 MB script whole into memory.
+TEST_F(RecordFile, AFileThatIsNoRegularFileOfARecordsSizeIsNotRead) {
+  const std::string fifo = File("fifo.rec"), big = File("big.rec");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::ofstream(big).close();
+  std::filesystem::resize_file(big, RunRecord::kMaxBytes + 1);  // sparse: costs no disk
+  const std::pair<std::string, std::string> cases[] = {
+      {File("none.rec"), "No such file or directory"},
+      {"/dev/zero", "not a regular file"},
+      {fifo, "not a regular file"},
+      {big, "larger than " + std::to_string(RunRecord::kMaxBytes) + " bytes"},
+  };
+  for (const auto& [path, why] : cases) {
+    RunRecord r;
+    std::string error;
+    EXPECT_FALSE(LoadRunRecord(path, r, error));
+    EXPECT_EQ(error, path + ": cannot be read: " + why);
+  }
 }
 
 }  // namespace

@@ -35,6 +35,52 @@ TEST_F(AssetDatabaseTest, SyncLoadIsCachedByTypeAndPath) {
   EXPECT_EQ(AssetDatabase::CachedCount(), 1u);
 }
 
+// Names are checked as text; a symbolic link inside the root can still lead anywhere. What it
+// resolves to decides: outside the root it is refused (loaded now, later, or referred to by
+// another asset), inside it is followed.
+TEST_F(AssetDatabaseTest, ALinkLeadingOutOfTheRootIsRefusedOneInsideIsFollowed) {
+  namespace fs = std::filesystem;
+  const fs::path outside = root_.string() + "-outside";
+  fs::create_directories(outside / "Dir");
+  std::ofstream(outside / "Secret.json") << R"({"name": "Secret"})";
+  std::ofstream(outside / "Dir" / "X.json") << R"({"name": "X"})";
+  fs::create_symlink(outside / "Secret.json", root_ / "Out.json");
+  fs::create_symlink(outside / "Dir", root_ / "OutDir");
+  fs::create_symlink("A.json", root_ / "In.json");
+  Write("Tables/E.json", R"({"prefab": "asset:Out"})");
+  const std::string real = fs::canonical(outside).string();
+
+  std::string error;
+  EXPECT_EQ(AssetDatabase::Load(std::type_index(typeid(Template)), "Out", &error), nullptr);
+  EXPECT_EQ(error, "Out.json: refused: it is a link to " + real + "/Secret.json, outside the asset root");
+  EXPECT_EQ(AssetDatabase::Load(std::type_index(typeid(Asset)), "OutDir/X", &error), nullptr);
+  EXPECT_EQ(error, "OutDir/X.json: refused: it is a link to " + real + "/Dir/X.json, outside the asset root");
+  EXPECT_EQ(AssetDatabase::Load(std::type_index(typeid(TestTable)), "Tables/E", &error), nullptr);
+  EXPECT_NE(error.find("Out.json: refused: it is a link to "), std::string::npos) << error;
+  {
+    LogCapture log;
+    auto later = AssetDatabase::LoadAsync<Template>("Out");
+    Frame();
+    EXPECT_TRUE(later->IsDone());
+    EXPECT_EQ(later->Result(), nullptr);
+    EXPECT_EQ(Errors(log), std::vector<std::string>{"Out.json: refused: it is a link to " + real +
+                                                    "/Secret.json, outside the asset root"});
+  }
+  auto in = AssetDatabase::Load<Template>("In");
+  ASSERT_NE(in, nullptr);
+  EXPECT_EQ(in->Json()["name"], "A");
+  fs::remove_all(outside);
+}
+
+// A file far bigger than any asset is refused without being read into memory.
+TEST_F(AssetDatabaseTest, AFileFarTooBigForAnAssetIsRefusedUnread) {
+  std::ofstream(root_ / "Huge.json").close();
+  std::filesystem::resize_file(root_ / "Huge.json", 65u << 20);  // sparse: costs no disk
+  std::string error;
+  EXPECT_EQ(AssetDatabase::Load(std::type_index(typeid(Template)), "Huge", &error), nullptr);
+  EXPECT_EQ(error, "Huge.json: cannot be read: larger than 67108864 bytes");
+}
+
 TEST_F(AssetDatabaseTest, AsyncLoadIsDoneAtTheEndOfTheFrameItWasAskedIn) {
   auto first = AssetDatabase::LoadAsync<Template>("A");
   auto second = AssetDatabase::LoadAsync<Template>("A");  // before the first is done: same load

@@ -80,4 +80,19 @@ TEST_F(UIRayCasterTest, TheImageDrawnLastWinsAndNonTargetsAreSkipped) {
   EXPECT_FALSE(log.empty());
 }
 
+TEST_F(UIRayCasterTest, AHigherSortingOrderLiesOnTopWhateverTheCreationOrder) {
+  int first = 0, second = 0;
+  auto& raised = AddButton("Raised", {200, 200});
+  raised.AddListener([&] { ++first; });
+  raised.sortingOrder = 5;
+  AddButton("Later", {200, 200}).AddListener([&] { ++second; });
+  Tap(270, 480);
+  EXPECT_EQ(first, 1);
+  EXPECT_EQ(second, 0);
+  raised.sortingOrder = -5;  // below again: the one created later wins
+  Tap(270, 480);
+  EXPECT_EQ(first, 1);
+  EXPECT_EQ(second, 1);
+}
+
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -40,17 +42,20 @@ TEST_F(DeploymentSettingsTest, NothingConfiguredLeavesAllEmpty) {
 }
 
 TEST_F(DeploymentSettingsTest, FileAndEnvironmentEnvironmentWinsPerMember) {
-  WriteFile(R"({"analytics": {"host": "a.example:8443", "apiKey": "file-key", "caFile": "/f/ca.pem"}})");
+  const std::string fileCa = dir_ + "/f-ca.pem", envCa = dir_ + "/e-ca.pem";
+  std::ofstream(fileCa) << "-----BEGIN CERTIFICATE-----\n";
+  std::ofstream(envCa) << "-----BEGIN CERTIFICATE-----\n";
+  WriteFile(R"({"analytics": {"host": "a.example:8443", "apiKey": "file-key", "caFile": ")" + fileCa + R"("}})");
   setenv("BAMBOO_ANALYTICS_API_KEY", "env-key", 1);
   DeploymentSettings s = DeploymentSettings::LoadFrom(dir_);
   EXPECT_EQ(s.analyticsHost, "a.example:8443");
   EXPECT_EQ(s.analyticsApiKey, "env-key");
-  EXPECT_EQ(s.caFile, "/f/ca.pem");
+  EXPECT_EQ(s.caFile, fileCa);
   setenv("BAMBOO_ANALYTICS_HOST", "127.0.0.1:4443", 1);
-  setenv("BAMBOO_ANALYTICS_CA_FILE", "/e/ca.pem", 1);
+  setenv("BAMBOO_ANALYTICS_CA_FILE", envCa.c_str(), 1);
   s = DeploymentSettings::LoadFrom(dir_);
   EXPECT_EQ(s.analyticsHost, "127.0.0.1:4443");
-  EXPECT_EQ(s.caFile, "/e/ca.pem");
+  EXPECT_EQ(s.caFile, envCa);
 }
 
 TEST_F(DeploymentSettingsTest, BadFileIsReportedWithFileAndPointerAndTheRestLoads) {
@@ -68,11 +73,17 @@ TEST_F(DeploymentSettingsTest, BadFileIsReportedWithFileAndPointerAndTheRestLoad
 }
 
 TEST_F(DeploymentSettingsTest, AHostWithSchemeOrPathIsRefusedAndNotUsed) {
-  for (const char* bad : {"https://a.example", "a.example/x", "a.example:0", "a.example:99999", "u@a.example", ":443"}) {
-    setenv("BAMBOO_ANALYTICS_HOST", bad, 1);
+  const std::string longName = std::string(300, 'a') + ".example";
+  for (const std::string bad : {std::string("https://a.example"), std::string("a.example/x"), std::string("a.example:0"),
+                                std::string("a.example:99999"), std::string("u@a.example"), std::string(":443"),
+                                std::string("a.example\r\nX-Injected: 1"), std::string("a.example\n"), longName}) {
+    setenv("BAMBOO_ANALYTICS_HOST", bad.c_str(), 1);
     LogCapture log;
-    EXPECT_EQ(DeploymentSettings::LoadFrom(dir_).analyticsHost, "") << bad;
+    const DeploymentSettings s = DeploymentSettings::LoadFrom(dir_);
+    EXPECT_EQ(s.analyticsHost, "") << bad;
+    EXPECT_TRUE(s.analyticsRefused) << bad;
     EXPECT_EQ(log.CountContaining(LogLevel::Error, "BAMBOO_ANALYTICS_HOST: expected host or host:port"), 1) << bad;
+    for (const auto& e : log.Entries()) EXPECT_EQ(e.text.find_first_of("\r\n"), std::string::npos) << e.text;
   }
   for (const char* good : {"a.example", "127.0.0.1:1", "analytics-1.example.org:65535"}) {
     EXPECT_TRUE(platform::IsValidHostSetting(good)) << good;
@@ -85,6 +96,97 @@ TEST_F(DeploymentSettingsTest, TheKeyIsNeverLogged) {
   DeploymentSettings::LoadFrom(dir_);
   ASSERT_FALSE(log.Entries().empty());
   for (const auto& e : log.Entries()) EXPECT_EQ(e.text.find("secret-key-123"), std::string::npos) << e.text;
+}
+
+// A key travels as a header value: a line break, a NUL, a blank, a byte outside printable ASCII or
+// an endless length is refused at load, never printed, and the host goes with it so that nothing
+// is sent at all. From the environment and from the file alike.
+TEST_F(DeploymentSettingsTest, AKeyThatIsNoHeaderValueIsRefusedUnprintedAndNothingIsSent) {
+  struct Case {
+    const char* name;
+    std::string key;   // from the environment, or
+    std::string file;  // the settings file's apiKey member as JSON text
+    const char* why;
+    const char* source;
+  };
+  const std::string secret = "s3cr3t-key";
+  const Case cases[] = {
+      {"CR LF", secret + "\r\nX-Injected: 1", "", "it holds a control character", "BAMBOO_ANALYTICS_API_KEY"},
+      {"LF", secret + "\n", "", "it holds a control character", "BAMBOO_ANALYTICS_API_KEY"},
+      {"tab", secret + "\tx", "", "it holds a control character", "BAMBOO_ANALYTICS_API_KEY"},
+      {"blank", secret + " x", "", "it holds a blank or a character outside printable ASCII", "BAMBOO_ANALYTICS_API_KEY"},
+      {"not ASCII", secret + "\xc3\xa9", "", "it holds a blank or a character outside printable ASCII",
+       "BAMBOO_ANALYTICS_API_KEY"},
+      {"overlong", secret + std::string(300, 'k'), "", "longer than 256 characters", "BAMBOO_ANALYTICS_API_KEY"},
+      {"NUL in the file", "", "\"" + secret + "\\u0000tail\"", "it holds a control character", "/analytics/apiKey"},
+      {"CR LF in the file", "", "\"" + secret + "\\r\\nX-Injected: 1\"", "it holds a control character",
+       "/analytics/apiKey"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFile(R"({"analytics": {"host": "a.example", "apiKey": )" + (c.file.empty() ? std::string("\"unused\"") : c.file) +
+              "}}");
+    if (!c.key.empty()) setenv("BAMBOO_ANALYTICS_API_KEY", c.key.c_str(), 1);
+    LogCapture log;
+    const DeploymentSettings s = DeploymentSettings::LoadFrom(dir_);
+    unsetenv("BAMBOO_ANALYTICS_API_KEY");
+    EXPECT_EQ(s.analyticsApiKey, "");
+    EXPECT_EQ(s.analyticsHost, "");
+    EXPECT_TRUE(s.analyticsRefused);
+    EXPECT_EQ(log.CountContaining(LogLevel::Error, std::string("the API key is refused (not printed): ") + c.why +
+                                                       "; analytics events are not sent"),
+              1);
+    EXPECT_EQ(log.CountContaining(LogLevel::Error, c.source), 1);
+    for (const auto& e : log.Entries()) EXPECT_EQ(e.text.find(secret), std::string::npos) << e.text;
+  }
+  // The same key without the fault is taken as it is.
+  setenv("BAMBOO_ANALYTICS_API_KEY", secret.c_str(), 1);
+  const DeploymentSettings good = DeploymentSettings::LoadFrom(dir_);
+  EXPECT_EQ(good.analyticsApiKey, secret);
+  EXPECT_EQ(good.analyticsHost, "a.example");
+  EXPECT_FALSE(good.analyticsRefused);
+}
+
+// An authority file that is a folder, a device, a FIFO or far too big is refused at load (once
+// handed to the TLS library, a FIFO hangs the exit); the rest of the settings still load.
+TEST_F(DeploymentSettingsTest, ACaFileThatIsNotARegularFileOfASaneSizeIsRefused) {
+  const std::string fifo = dir_ + "/ca.fifo", big = dir_ + "/big.pem";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::ofstream(big).close();
+  ASSERT_EQ(truncate(big.c_str(), 5 << 20), 0);  // sparse: costs no disk
+  struct Case {
+    std::string file;
+    const char* why;
+  };
+  for (const Case& c : {Case{dir_, "not a regular file"}, Case{"/dev/zero", "not a regular file"},
+                        Case{fifo, "not a regular file"}, Case{big, "larger than 4194304 bytes"},
+                        Case{dir_ + "/none.pem", "No such file or directory"}}) {
+    SCOPED_TRACE(c.file);
+    setenv("BAMBOO_ANALYTICS_HOST", "a.example", 1);
+    setenv("BAMBOO_ANALYTICS_CA_FILE", c.file.c_str(), 1);
+    LogCapture log;
+    const DeploymentSettings s = DeploymentSettings::LoadFrom(dir_);
+    EXPECT_EQ(s.caFile, "");
+    EXPECT_EQ(s.analyticsHost, "a.example");
+    EXPECT_EQ(log.Count(LogLevel::Error, "BAMBOO_ANALYTICS_CA_FILE: certificate authority file \"" + c.file +
+                                             "\" refused: " + c.why),
+              1);
+  }
+}
+
+// The settings file itself: a FIFO is not waited on, a huge file is not read.
+TEST_F(DeploymentSettingsTest, ASettingsFileThatIsNotARegularFileOfASaneSizeIsRefused) {
+  const std::string file = dir_ + "/settings.json";
+  ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
+  LogCapture log;
+  DeploymentSettings::LoadFrom(dir_);
+  EXPECT_EQ(log.Count(LogLevel::Error, file + ": cannot be read: not a regular file"), 1);
+  std::filesystem::remove(file);
+  std::ofstream(file).close();
+  ASSERT_EQ(truncate(file.c_str(), 1 << 20), 0);
+  log.Clear();
+  DeploymentSettings::LoadFrom(dir_);
+  EXPECT_EQ(log.Count(LogLevel::Error, file + ": cannot be read: larger than 65536 bytes"), 1);
 }
 
 TEST(ConfigDir, FollowsXdgConfigHome) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <regex>
 #include <thread>
@@ -251,4 +252,47 @@ TEST(HttpClient, RequestsToOneHostArriveInTheOrderSent) {
   auto requests = server.Requests();
   ASSERT_EQ(requests.size(), 6u);
   for (int i = 0; i < 6; ++i) EXPECT_EQ(requests[static_cast<size_t>(i)].body, std::to_string(i));
+}
+
+// A value with a line break would end its header early and smuggle in headers of its own; a NUL
+// would cut it short; an endless one fails every request inside the library. Such a request is
+// refused before anything goes out, without the value in the log; the good one after it arrives alone.
+TEST(HttpClient, AControlCharacterOrOverlongUrlOrHeaderIsRefusedAndNothingIsSent) {
+  TlsTestServer server;
+  HttpClient client(TrustingOptions(server));
+  struct Case {
+    const char* name;
+    std::function<void(HttpRequest&)> spoil;
+  };
+  const std::string secret = "secret-1234";
+  const Case cases[] = {
+      {"CR LF in a value", [&](HttpRequest& r) { r.headers[1].second = secret + "\r\nX-Injected: 1"; }},
+      {"LF in a value", [&](HttpRequest& r) { r.headers[1].second = secret + "\nX-Injected: 1"; }},
+      {"NUL in a value", [&](HttpRequest& r) { r.headers[1].second = secret + std::string(1, '\0') + "tail"; }},
+      {"overlong value", [&](HttpRequest& r) { r.headers[1].second = secret + std::string(20000, 'k'); }},
+      {"CR LF in a name", [&](HttpRequest& r) { r.headers[1].first = "x-api-key\r\nX-Injected"; }},
+      {"colon in a name", [&](HttpRequest& r) { r.headers[1].first = "X-Injected: 1\r\nx-api-key"; }},
+      {"CR LF in the URL", [&](HttpRequest& r) { r.url += "\r\nX-Injected: 1"; }},
+      {"blank in the URL", [&](HttpRequest& r) { r.url += " HTTP/1.1"; }},
+      {"overlong URL", [&](HttpRequest& r) { r.url += "?" + std::string(5000, 'a'); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HttpRequest r = Post(server.HostPort());
+    c.spoil(r);
+    LogCapture log;
+    int calls = 0;
+    EXPECT_FALSE(client.Send(std::move(r), [&](const HttpResponse&) { ++calls; }));
+    EXPECT_EQ(log.CountContaining(LogLevel::Error, "HttpClient: request refused, "), 1);
+    for (const auto& e : log.Entries()) EXPECT_EQ(e.text.find(secret), std::string::npos) << e.text;
+    EXPECT_EQ(client.InFlight(), 0);
+    client.Update();
+    EXPECT_EQ(calls, 0);
+  }
+  std::optional<HttpResponse> got = SendAndPump(client, Post(server.HostPort()));
+  ASSERT_TRUE(got.has_value());
+  EXPECT_TRUE(got->ok) << got->error;
+  ASSERT_EQ(server.Requests().size(), 1u);
+  EXPECT_EQ(server.Requests()[0].Header("x-api-key"), "k");
+  EXPECT_EQ(server.Requests()[0].HeaderCount("X-Injected"), 0);
 }

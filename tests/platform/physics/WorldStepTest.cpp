@@ -134,5 +134,35 @@ TEST(WorldStep, WritesBackChildBodyUnderMovingParentBody) {
   EXPECT_NEAR(child.transform().Position().x, 3, 1e-4f);
 }
 
+// What falls past the world's limit stops there for good; what stays above it steps bit for bit as
+// in a world without one.
+TEST(WorldStep, ABodyBelowTheFallLimitStopsAndTheRestStepsAsWithoutALimit) {
+  struct World {
+    PhysicsScene w;
+    SceneObject* onTheFloor = nullptr;
+    SceneObject* overTheEdge = nullptr;
+    explicit World(bool limited) {
+      if (limited) w.world.Settings().fallLimitY = -50;
+      w.Box("Floor", {0, -0.5f, 0}, {4, 1, 4}, 0);
+      onTheFloor = &w.Sphere("OnTheFloor", {0, 1, 0}, 0.25f, 1);
+      overTheEdge = &w.Sphere("OverTheEdge", {10, 1, 0}, 0.25f, 1);
+    }
+  };
+  World limited(true), open(false);
+  // 0.5 · g · t² passes 51 m in about 3.2 s: 250 ticks are 5 s.
+  for (int i = 0; i < 250; ++i) {
+    limited.w.Step(1);
+    open.w.Step(1);
+    ASSERT_EQ(limited.onTheFloor->transform().Position(), open.onTheFloor->transform().Position()) << "tick " << i;
+  }
+  const float stoppedAt = limited.overTheEdge->transform().Position().y;
+  EXPECT_LT(stoppedAt, -50.0f);
+  EXPECT_GT(stoppedAt, -52.0f);  // one tick's fall past the limit at most
+  EXPECT_EQ(PhysicsScene::Body(*limited.overTheEdge).Velocity(), Vector3{});
+  limited.w.Step(100);
+  EXPECT_EQ(limited.overTheEdge->transform().Position().y, stoppedAt);
+  EXPECT_LT(open.overTheEdge->transform().Position().y, -120.0f);  // without a limit: on and on
+}
+
 }  // namespace
 }  // namespace physics_test

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -185,7 +186,7 @@ TEST_F(PreferencesTest, AnUnwritableFolderIsLoggedAndValuesLiveOnForTheRun) {
   const fs::path blocked = dir_ / "file" / "data";  // below a regular file: cannot exist
   LogCapture log;
   Preferences::Open(blocked);
-  Preferences::SetInt("levelIndex", 9);
+  EXPECT_FALSE(Preferences::SetInt("levelIndex", 9));  // kept in memory, but said not stored
   EXPECT_EQ(Preferences::GetInt("levelIndex"), 9);
   EXPECT_FALSE(Preferences::Save());
   auto errors = Errors(log);
@@ -193,6 +194,33 @@ TEST_F(PreferencesTest, AnUnwritableFolderIsLoggedAndValuesLiveOnForTheRun) {
   EXPECT_EQ(errors[0].rfind("preferences folder " + blocked.string() + " cannot be created: ", 0), 0u) << errors[0];
   EXPECT_EQ(errors[1].rfind("preferences not saved: cannot create " + (blocked / "prefs.json.tmp").string(), 0), 0u)
       << errors[1];
+}
+
+// In place of the store, a FIFO is not waited on (nobody will ever write to it) and a file far
+// too big to be a store is not read whole; the big one is kept aside like any unreadable store.
+TEST_F(PreferencesTest, AStoreThatIsNoRegularFileOfASaneSizeIsNotReadAndNothingIsLost) {
+  fs::create_directories(dir_);
+  ASSERT_EQ(::mkfifo(File().c_str(), 0600), 0);
+  LogCapture log;
+  Preferences::Open(dir_);
+  EXPECT_EQ(Errors(log), std::vector<std::string>{File().string() +
+                                                  ": cannot be read: not a regular file; preferences start empty"});
+  EXPECT_TRUE(fs::is_fifo(File()));  // not ours to move
+  fs::remove(File());
+
+  const std::string big = R"({"levelIndex": 3, "pad": ")" + std::string(2u << 20, 'x') + "\"}";
+  std::ofstream(File(), std::ios::binary) << big;
+  log.Clear();
+  Preferences::Open(dir_);
+  EXPECT_FALSE(Preferences::HasKey("levelIndex"));
+  auto aside = FilesStartingWith(dir_, "prefs.json.corrupt-");
+  ASSERT_EQ(aside.size(), 1u);
+  EXPECT_EQ(fs::file_size(aside[0]), big.size());
+  EXPECT_EQ(Errors(log), std::vector<std::string>{File().string() + ": larger than 1048576 bytes; kept as " +
+                                                  aside[0].filename().string() + ", preferences start empty"});
+  EXPECT_TRUE(Preferences::SetInt("levelIndex", 4));
+  Preferences::Open(dir_);
+  EXPECT_EQ(Preferences::GetInt("levelIndex"), 4);
 }
 
 TEST(DefaultDataDirTest, FollowsXdgDataHomeThenHome) {

@@ -4,9 +4,9 @@
 
 namespace Morup::HyperCasual {
 
-void BrowserAnalyticsWrapper::OnLevelStart() { platform::page::CallHook(kPageObject, "levelStart"); }
-void BrowserAnalyticsWrapper::OnLevelEnd() { platform::page::CallHook(kPageObject, "levelEnd"); }
-void BrowserAnalyticsWrapper::OnLevelLoop() { platform::page::CallHook(kPageObject, "levelLoop"); }
-void BrowserAnalyticsWrapper::OnUpdateEngagament() { platform::page::CallHook(kPageObject, "engagement"); }
+void BrowserAnalyticsWrapper::OnLevelStart() { platform::page::CallHook(PageObject, "levelStart"); }
+void BrowserAnalyticsWrapper::OnLevelEnd() { platform::page::CallHook(PageObject, "levelEnd"); }
+void BrowserAnalyticsWrapper::OnLevelLoop() { platform::page::CallHook(PageObject, "levelLoop"); }
+void BrowserAnalyticsWrapper::OnUpdateEngagament() { platform::page::CallHook(PageObject, "engagement"); }
 
 }  // namespace Morup::HyperCasual

@@ -8,7 +8,7 @@ namespace Morup::HyperCasual {
 // function it returns at once. Virtual so that a test can record the calls.
 class BrowserAnalyticsWrapper {
  public:
-  static constexpr const char* kPageObject = "bambooDuelAnalytics";
+  static constexpr const char* PageObject = "bambooDuelAnalytics";
 
   virtual ~BrowserAnalyticsWrapper() = default;
   virtual void OnLevelStart();

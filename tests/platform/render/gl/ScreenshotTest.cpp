@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <stb_image.h>
 #include <stb_image_write.h>
 
@@ -357,6 +358,169 @@ TEST_F(ScreenshotTest, LevelCompleteGraphicComesFromTheAssets) {
   EXPECT_EQ(corner[0] + corner[1] + corner[2], 0);
   EXPECT_EQ(log.CountContaining(LogLevel::Error, "UI sprite UI/NoSuchPicture.png"), 1);  // once, not per frame
   EXPECT_EQ(log.CountContaining(LogLevel::Error, "UI sprite ../secret.png: escapes the asset root"), 1);
+}
+
+// The picture file: a full disk is an error, never a "written" picture of no bytes; a good one
+// reads back as the picture.
+TEST(WritePngFile, AFullDiskIsAnErrorAndAGoodFileReadsBack) {
+  const std::vector<uint8_t> rgba{255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 128};
+  std::string error;
+  EXPECT_FALSE(WritePng("/dev/full", rgba, 2, 2, error));
+  EXPECT_EQ(error, "/dev/full: cannot write the PNG file: No space left on device");
+
+  const std::filesystem::path file = std::filesystem::temp_directory_path() /
+                                     ("bamboo-png-" + std::to_string(::getpid()) + ".png");
+  error.clear();
+  ASSERT_TRUE(WritePng(file, rgba, 2, 2, error)) << error;
+  int w = 0, h = 0, n = 0;
+  stbi_set_flip_vertically_on_load_thread(0);  // the sprite cache leaves it set on this thread
+  unsigned char* back = stbi_load(file.c_str(), &w, &h, &n, 4);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(std::vector<uint8_t>(back, back + 16), rgba);
+  stbi_image_free(back);
+  std::filesystem::remove(file);
+}
+
+// A flat receiver: the top of a disc of radius 1.5 at y = 0, in one grey.
+constexpr float kFloorGrey = 0.6f;
+void AddFloor(Scene& scene) {
+  SceneObject& o = scene.CreateObject("Floor");
+  o.transform().SetPosition({0, -0.05f, 0});
+  o.AddComponent<MeshFilter>().SetMesh(Cylinder(48, 1.5f, 0.1f));
+  auto material = std::make_shared<Material>("Lit");
+  material->SetColor(Shader::PropertyToID("_BaseColor"), Color(kFloorGrey, kFloorGrey, kFloorGrey));
+  auto& r = o.AddComponent<MeshRenderer>();
+  r.SetMaterial(material);
+  r.receiveShadows = true;
+}
+
+void AddCaster(Scene& scene, Vector3 at) {
+  SceneObject& o = scene.CreateObject("Caster");
+  o.transform().SetPosition(at);
+  o.AddComponent<MeshFilter>().SetMesh(Cylinder(16, 0.25f, 0.4f));
+  auto material = std::make_shared<Material>("Lit");
+  material->SetColor(Shader::PropertyToID("_BaseColor"), Color(1, 0, 0));
+  o.AddComponent<MeshRenderer>().SetMaterial(material);
+}
+
+TEST_F(ScreenshotTest, GroundShadowsDarkenTheFloorOnceAndNeverHangOffItsEdge) {
+  for (bool shadows : {true, false}) {
+    SCOPED_TRACE(shadows ? "shadows" : "no shadows");
+    Vector2 floorLit{}, inShadow{}, overlap{}, offFloor{};
+    Picture pic = Shoot(
+        [&](Scene& scene) {
+          Camera& camera = AddCamera(scene, Color(0, 0, 1));
+          camera.transform().SetPosition({0.4f, 7, -7});
+          camera.transform().SetRotation(Quaternion::LookRotation(Vector3{0, -7, 7}.Normalized()));
+          AddFloor(scene);
+          // The light goes down and to +x at 45°: a shadow lies one metre to +x per metre of height.
+          // Shadows in x (z within ±0.25):
+          AddCaster(scene, {-1.2f, 0.8f, 0});  // -0.85 .. 0.05
+          AddCaster(scene, {-0.8f, 0.6f, 0});  // -0.65 .. 0.25, over the first one's from -0.65
+          AddCaster(scene, {0.9f, 1.4f, 0});   //  1.85 .. 2.75, beyond the floor's edge
+          floorLit = Project(scene, {-1.0f, 0, -1.0f});
+          inShadow = Project(scene, {-0.75f, 0, -0.15f});  // the first shadow only
+          overlap = Project(scene, {-0.3f, 0, -0.15f});
+          offFloor = Project(scene, {2.3f, 0, 0});
+        },
+        2, [&](GlRenderBackend& r) {
+          Unlit(r);
+          r.lighting.direction = {1, -1, 0};
+          r.quality.shadows = shadows;
+        });
+    ASSERT_FALSE(pic.rgba.empty());
+    for (Vector2 p : {floorLit, inShadow, overlap, offFloor})
+      ASSERT_TRUE(p.x >= 0 && p.x < 320 && p.y >= 0 && p.y < 480) << p.x << ", " << p.y;
+    EXPECT_EQ(pic.stats.shadows, shadows ? 3 : 0);  // every caster; the floor casts none
+    auto green = [&](Vector2 at) { return static_cast<int>(pic.At(static_cast<int>(at.x), static_cast<int>(at.y))[1]); };
+    const int floor = static_cast<int>(kFloorGrey * 255 + 0.5f);
+    const GlQuality q;
+    const float a = q.shadowColor.a;
+    const int shaded = static_cast<int>((kFloorGrey * (1 - a) + q.shadowColor.g * a) * 255 + 0.5f);
+    EXPECT_NEAR(green(floorLit), floor, 1);
+    EXPECT_NEAR(green(inShadow), shadows ? shaded : floor, 2);
+    EXPECT_NEAR(green(overlap), shadows ? shaded : floor, 2) << "two shadows over one spot darken it twice";
+    // Beyond the floor the background shows, untouched, where the third shadow would fall.
+    const uint8_t* off = pic.At(static_cast<int>(offFloor.x), static_cast<int>(offFloor.y));
+    EXPECT_EQ(off[0] + off[1], 0);
+    EXPECT_EQ(off[2], 255);
+  }
+}
+
+TEST_F(ScreenshotTest, MultisamplingSmoothsSlantedEdgesAndOneSampleLeavesThemHard) {
+  for (int samples : {1, 4}) {
+    SCOPED_TRACE(samples);
+    Picture pic = Shoot(
+        [&](Scene& scene) {
+          AddCamera(scene, Color(0, 0, 0));
+          AddCylinder(scene, {0, 0, 0}, Color(1, 1, 1)).transform().SetRotation(Quaternion::Euler(0, 0, 30));
+        },
+        2, [&](GlRenderBackend& r) {
+          Unlit(r);
+          r.quality.samples = samples;
+        });
+    ASSERT_FALSE(pic.rgba.empty());
+    int between = 0;  // pixels partly covered by the white cylinder over black
+    for (size_t i = 0; i < pic.rgba.size(); i += 4) between += pic.rgba[i] > 20 && pic.rgba[i] < 235;
+    if (samples == 1) {
+      EXPECT_EQ(pic.stats.samples, 1);
+      EXPECT_EQ(between, 0);
+    } else {
+      EXPECT_GT(pic.stats.samples, 1);  // llvmpipe and every ES 3.0 driver offer at least 4
+      EXPECT_GT(between, 300);          // both long slanted sides, hundreds of pixels each
+    }
+  }
+}
+
+TEST_F(ScreenshotTest, ImagesDrawBySortingOrderThenCreationOrder) {
+  Picture pic = Shoot([&](Scene& scene) {
+    AddCamera(scene, Color(0, 0, 0));
+    auto square = [&](Color c, float x, int order) {
+      auto& img = scene.CreateObject("Square").AddComponent<ui::Image>();
+      img.color = c;
+      img.position = {x, 0};
+      img.sortingOrder = order;
+    };
+    // 100 px squares about the screen's centre (160, 240), overlapping.
+    square(Color(1, 0, 0), -40, 1);  // first made, but on top of the green one
+    square(Color(0, 1, 0), 0, 0);
+    square(Color(0, 0, 1), 40, 0);   // the same order as green, made later: on top of it
+  });
+  ASSERT_FALSE(pic.rgba.empty());
+  auto at = [&](int x) { const uint8_t* p = pic.At(x, 240); return Color(p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f); };
+  EXPECT_EQ(at(160 - 30), Color(1, 0, 0));  // red over green
+  EXPECT_EQ(at(160 + 30), Color(0, 0, 1));  // blue over green
+}
+
+TEST_F(ScreenshotTest, AnImageShowsOnlyItsPartOfTheSprite) {
+  // Left half red, right half green.
+  std::vector<uint8_t> sprite(64 * 64 * 4);
+  for (size_t i = 0; i < sprite.size(); i += 4) {
+    const bool right = (i / 4) % 64 >= 32;
+    sprite[i] = right ? 0 : 255;
+    sprite[i + 1] = right ? 255 : 0;
+    sprite[i + 2] = 0;
+    sprite[i + 3] = 255;
+  }
+  ASSERT_TRUE(stbi_write_png((dir_ / "UI" / "Halves.png").string().c_str(), 64, 64, 4, sprite.data(), 64 * 4));
+  Picture pic = Shoot([&](Scene& scene) {
+    AddCamera(scene, Color(0, 0, 0));
+    auto& img = scene.CreateObject("Cell").AddComponent<ui::Image>();
+    img.sprite = "UI/Halves";
+    img.size = {100, 100};
+    img.uvMin = {0.5f, 0};
+    img.uvSize = {0.5f, 1};
+  });
+  ASSERT_FALSE(pic.rgba.empty());
+  int red = 0, green = 0;
+  for (int y = 195; y < 285; ++y)
+    for (int x = 115; x < 205; ++x) {
+      const uint8_t* p = pic.At(x, y);
+      red += p[0] > 128;
+      green += p[1] > 128;
+    }
+  EXPECT_EQ(red, 0);
+  EXPECT_EQ(green, 90 * 90);
 }
 
 }  // namespace
