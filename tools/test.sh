@@ -18,6 +18,9 @@ cmake --build build/asan -j "$jobs"
 (cd build/asan && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --output-on-failure -j "$jobs") || status=1
 
+# The game in a headless Chromium, on the browser build (bash tools/build-web.sh makes build/web).
+bash tools/test-browser.sh || status=1
+
 # Benchmarks stay working: one short pass each.
 for bench in build/release/bench/*; do
   [ -f "$bench" ] && [ -x "$bench" ] || continue
