@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds from scratch and runs every test: normal (Release) and sanitized
-# (AddressSanitizer + UndefinedBehaviorSanitizer), then each benchmark once, briefly.
+# (AddressSanitizer + UndefinedBehaviorSanitizer), then the browser build's tests, then each
+# benchmark once and each fuzz target briefly.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -19,9 +20,11 @@ cmake --build build/asan -j "$jobs"
   ctest --output-on-failure -j "$jobs") || status=1
 
 # The browser build (its wasm libraries come from a cache outside the clone, built once) and its
-# tests under node: the browser-only parts and the game headless.
+# tests under node (the browser-only parts and the game headless), then the game in a real
+# headless Chromium on that build.
 if bash tools/build-web.sh; then
   (cd build/web-build && ctest --output-on-failure -j "$jobs") || status=1
+  bash tools/test-browser.sh || status=1
 else
   status=1
 fi
