@@ -263,19 +263,10 @@ struct Database {
     return InsideRoot(*file, error) ? t : nullptr;
   }
 
-  // Names are checked as text before this; a symbolic link can still point anywhere, so the file
-  // is resolved and read through its real path, and refused when that lies outside the root.
   bool InsideRoot(AssetFile& file, std::string& error) const {
-    std::error_code ec;
-    const std::filesystem::path real = std::filesystem::canonical(file.file, ec);
-    const std::filesystem::path realRoot = ec ? std::filesystem::path() : std::filesystem::canonical(root, ec);
-    if (ec) {
-      error = file.name + ": cannot be read: " + ec.message();
-      return false;
-    }
-    const std::filesystem::path inside = real.lexically_relative(realRoot);
-    if (inside.empty() || *inside.begin() == "..") {
-      error = file.name + ": refused: it is a link to " + PrintablePath(real.string()) + ", outside the asset root";
+    std::filesystem::path real;
+    if (std::string why = ResolveInsideRoot(root, file.file, real); !why.empty()) {
+      error = file.name + ": " + why;
       return false;
     }
     file.file = real;
@@ -343,6 +334,18 @@ std::string PrintablePath(std::string_view path) {
     }
   }
   return out;
+}
+
+std::string ResolveInsideRoot(const std::filesystem::path& root, const std::filesystem::path& file,
+                              std::filesystem::path& real) {
+  std::error_code ec;
+  real = std::filesystem::canonical(file, ec);
+  const std::filesystem::path realRoot = ec ? std::filesystem::path() : std::filesystem::canonical(root, ec);
+  if (ec) return "cannot be read: " + ec.message();
+  const std::filesystem::path inside = real.lexically_relative(realRoot);
+  if (inside.empty() || *inside.begin() == "..")
+    return "refused: it is a link to " + PrintablePath(real.string()) + ", outside the asset root";
+  return {};
 }
 
 std::string CheckAssetPath(std::string_view path) {

@@ -18,6 +18,7 @@
 #include "platform/assets/AssetDatabase.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/core/Clock.h"
+#include "platform/core/Files.h"
 #include "platform/core/Log.h"
 #include "platform/core/Screen.h"
 #include "platform/core/Time.h"
@@ -41,12 +42,20 @@ bool HasDisplay() {
   return false;
 }
 
-// The window's icon: the game's own (tools/make_icon.py). Missing or unreadable: SDL's default.
-void SetIcon(SDL_Window* window, const std::filesystem::path& png) {
+// The window's icon: the game's own (tools/make_icon.py), read like every asset. Missing or
+// unreadable: SDL's default.
+void SetIcon(SDL_Window* window, const std::filesystem::path& root, const std::filesystem::path& png) {
+  constexpr size_t kMaxIconBytes = 4u << 20;
+  std::filesystem::path real;
+  std::string bytes, why = ResolveInsideRoot(root, root / png, real);
+  if (why.empty()) ReadRegularFile(real, kMaxIconBytes, bytes, why);
   int width = 0, height = 0, channels = 0;
-  unsigned char* pixels = stbi_load(png.string().c_str(), &width, &height, &channels, 4);
+  unsigned char* pixels = why.empty() ? stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),
+                                                              static_cast<int>(bytes.size()), &width, &height,
+                                                              &channels, 4)
+                                      : nullptr;
   if (!pixels) {
-    Log::Info("window icon " + png.string() + " not loaded: " + stbi_failure_reason());
+    Log::Info("window icon " + png.string() + " not loaded: " + (why.empty() ? stbi_failure_reason() : why));
     return;
   }
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(pixels, width, height, 32, width * 4, SDL_PIXELFORMAT_RGBA32);
@@ -303,7 +312,7 @@ bool WindowedDriver::OpenWindow(PlayerLoop& loop, const std::filesystem::path& a
   }
   Log::Info("window " + std::to_string(size.width) + "x" + std::to_string(size.height) + " (usable display " +
             std::to_string(usable.w) + "x" + std::to_string(usable.h) + ")");
-  SetIcon(w.window, w.assetRoot / "UI" / "Icon.png");
+  SetIcon(w.window, w.assetRoot, "UI/Icon.png");
   w.context = SDL_GL_CreateContext(w.window);
   if (!w.context) {
     error = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();

@@ -3,10 +3,14 @@
 #include <stb_image.h>
 
 #include "platform/assets/AssetDatabase.h"
+#include "platform/core/Files.h"
 #include "platform/core/Log.h"
 
 namespace platform::gl {
 namespace {
+
+// A UI picture is a few hundred kilobytes at most; anything far larger is not one.
+constexpr size_t kMaxSpriteBytes = 16u << 20;
 
 GLuint MakeTexture(int w, int h, const unsigned char* rgba) {
   GLuint t = 0;
@@ -46,10 +50,18 @@ const SpriteCache::Sprite& SpriteCache::Get(const std::string& path) {
     Log::Error("UI sprite " + name + ": " + why);
     return s;
   }
-  const std::string file = (root_ / name).string();
+  // Read like every asset: through its real path inside the root, a regular file of a sane size.
+  std::filesystem::path real;
+  std::string bytes, why = ResolveInsideRoot(root_, root_ / name, real);
+  if (why.empty()) ReadRegularFile(real, kMaxSpriteBytes, bytes, why);
+  if (!why.empty()) {
+    Log::Error("UI sprite " + name + ": " + why);
+    return s;
+  }
   stbi_set_flip_vertically_on_load_thread(1);
   int channels = 0;
-  unsigned char* pixels = stbi_load(file.c_str(), &s.width, &s.height, &channels, 4);
+  unsigned char* pixels = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),
+                                                static_cast<int>(bytes.size()), &s.width, &s.height, &channels, 4);
   // The flag is the thread's, not ours: leave it as other readers of PNG files expect it.
   stbi_set_flip_vertically_on_load_thread(0);
   if (!pixels) {

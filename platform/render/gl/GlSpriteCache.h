@@ -9,7 +9,9 @@ namespace platform::gl {
 
 // UI sprites as GL textures, loaded once per asset path from "<root>/<path>.png" (RGBA, rows
 // flipped so texture coordinate (0, 0) is the picture's bottom-left). A path CheckAssetPath
-// refuses, or a file that cannot be loaded, is logged once, naming the file and the reason, and gives no texture from then on.
+// refuses, a link leading out of the root, anything but a regular file of a sane size, or a file
+// that cannot be decoded is logged once, naming the file and the reason, and gives no texture
+// from then on.
 class SpriteCache {
  public:
   struct Sprite {
