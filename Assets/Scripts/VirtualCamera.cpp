@@ -1,11 +1,13 @@
 #include "VirtualCamera.h"
 
+#include <limits>
+
 #include "VirtualCameraManager.h"
 #include "platform/assets/FieldVisitor.h"
 
 void VirtualCamera::VisitFields(platform::FieldVisitor& v) {
-  v("priority", priority);
-  v("fieldOfView", fieldOfView);
+  v("priority", priority, 0, std::numeric_limits<int>::max());
+  v("fieldOfView", fieldOfView, 10.0f, 179.0f);  // a projection needs less than 180
 }
 
 void VirtualCamera::SetPriority(int newPriority) {

@@ -30,13 +30,14 @@ SoundManager::SoundManager() = default;
 SoundManager::~SoundManager() = default;
 
 void SoundManager::VisitFields(platform::FieldVisitor& v) {
-  v("seChannelCount", seChannelCount);
+  // Counts size what ManualStart and the cache allocate: a negative or huge one is refused at load.
+  v("seChannelCount", seChannelCount, 0, MaxSeChannelCount);
   v("masterVolume", masterVolume);
   v("bgmVolume", bgmVolume);
   v("seVolume", seVolume);
   v("assetRootPath", assetRootPath);
   v("silenceDb", silenceDb);
-  v("clipCacheSize", clipCacheSize);
+  v("clipCacheSize", clipCacheSize, 0, MaxClipCacheSize);
 }
 
 void SoundManager::ManualStart() {

@@ -29,6 +29,9 @@ class SoundManager : public platform::Component {
   static constexpr const char* kTypeName = "SoundManager";
   // Returned when no effect channel could be had.
   static constexpr int32_t NoChannel = -2147483647;
+  // The most effect channels and cached clips the data may ask for.
+  static constexpr int MaxSeChannelCount = 64;
+  static constexpr int MaxClipCacheSize = 4096;
 
   SoundManager();
   ~SoundManager() override;

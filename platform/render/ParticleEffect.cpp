@@ -68,7 +68,7 @@ void ParticleEffect::OnStart() {
 void ParticleEffect::OnFrame() { Simulate(Time::deltaTime()); }
 
 void ParticleEffect::VisitFields(FieldVisitor& v) {
-  v("burstCount", burstCount);
+  v("burstCount", burstCount, 0, kMaxBurstCount);
   v("lifetime", lifetime);
   v("speed", speed);
   v("spreadAngle", spreadAngle);

@@ -15,6 +15,8 @@ namespace platform {
 class ParticleEffect : public Component {
  public:
   static constexpr const char* kTypeName = "ParticleEffect";
+  // The most particles one burst may ask for (its room is kept from the start).
+  static constexpr int kMaxBurstCount = 10000;
 
   struct Particle {
     Vector3 position;  // world, metres

@@ -1,5 +1,5 @@
-// Template data that makes no sense (counts a mesh cannot have, negative sizes and masses,
-// reversed joint limits) is refused when the template loads, with the file, the field and the
+// Template data that makes no sense (counts a mesh, a burst or the sound pool cannot have, negative
+// sizes and masses, reversed joint limits, a view too narrow or wide to project) is refused when the template loads, with the file, the field and the
 // reason: the shipped templates with one value changed. (Levels: BootTest.)
 #include <gtest/gtest.h>
 
@@ -87,7 +87,14 @@ INSTANTIATE_TEST_SUITE_P(
         BadValue{"Prefabs/Fighter.json", "ConfigurableJoint", "/angularX/high", -60,
                  "expected at least low (the limits are reversed)"},
         BadValue{"Prefabs/Fighter.json", "ConfigurableJoint", "/angularX/low", -200, "expected -180 .. 180, got -200"},
-        BadValue{"Prefabs/Fighter.json", "Ragdoll", "/headSetting/hp", -1, "expected hit points above 0"}),
+        BadValue{"Prefabs/Fighter.json", "Ragdoll", "/headSetting/hp", -1, "expected hit points above 0"},
+        BadValue{"Prefabs/HitEffect.json", "ParticleEffect", "/burstCount", -1, "expected 0 .. 10000, got -1"},
+        BadValue{"Prefabs/HitEffect.json", "ParticleEffect", "/burstCount", 2147483647,
+                 "expected 0 .. 10000, got 2147483647"},
+        BadValue{"Scene.json", "SoundManager", "/seChannelCount", -1, "expected 0 .. 64, got -1"},
+        BadValue{"Scene.json", "SoundManager", "/clipCacheSize", 100000000, "expected 0 .. 4096, got 100000000"},
+        BadValue{"Levels/Level0.json", "VirtualCamera", "/fieldOfView", 5, "expected 10 .. 179, got 5"},
+        BadValue{"Levels/Level0.json", "VirtualCamera", "/priority", -1, "expected 0 .. 2147483647, got -1"}),
     [](const testing::TestParamInfo<BadValue>& i) { return "Case" + std::to_string(i.index); });
 
 }  // namespace
