@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the browser version of the game into build/web/ (index.html, the .js/.wasm/.data it loads,
-# the icon), and the wasm unit tests into build/web-tests/.
+# the icon), and the wasm unit tests into build/web-build/ (run there with ctest).
 #
 # The native libraries the game links (Bullet, SDL2, libsndfile) and GoogleTest are built for wasm
 # once, from Debian's own sources of the versions installed natively, into a cache outside the
