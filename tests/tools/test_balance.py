@@ -1,9 +1,10 @@
 """tools/balance.py: what its rows say about made-up duels, and a tiny sweep of the real game."""
-import importlib.util
+import importlib.machinery
 import json
 import os
 import subprocess
 import sys
+import types
 import tempfile
 import unittest
 
@@ -11,9 +12,10 @@ SOURCE = os.environ.get("BAMBOO_SOURCE_DIR", os.path.dirname(os.path.dirname(os.
 TOOL = os.path.join(SOURCE, "tools", "balance.py")
 GAME = os.environ.get("BAMBOO_DUEL")
 
-spec = importlib.util.spec_from_file_location("balance", TOOL)
-balance = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(balance)
+loader = importlib.machinery.SourceFileLoader("balance", TOOL)
+balance = types.ModuleType(loader.name)
+balance.__file__ = TOOL
+loader.exec_module(balance)
 
 
 def duel(level, player, seed, cleared, seconds, ending):
