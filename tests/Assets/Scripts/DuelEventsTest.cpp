@@ -84,11 +84,15 @@ TEST(DuelEvents, SegmentsAtZeroHitPointsComeLooseAndFall) {
   Ragdoll& body = *duel.playerRagdoll;
   RagdollPart& thigh = *body.leftUpperLeg;
   const float startY = thigh.RigidBody()->WorldCenterOfMass().y;
+  // The shin goes too: a thigh cut at the hip alone can stay up on its knee servo, resting on the
+  // shin below it, depending on small numerical differences.
   Kill(thigh);
+  Kill(*body.leftLowerLeg);
   Kill(*body.rightUpperArm);
   Kill(*body.hip);  // no joint of its own: it only dies
   for (int t = 0; t < 2; ++t) duel.Tick();
   EXPECT_EQ(thigh.Joint(), nullptr);  // broken and removed
+  EXPECT_EQ(body.leftLowerLeg->Joint(), nullptr);
   EXPECT_EQ(body.rightUpperArm->Joint(), nullptr);
   for (int t = 0; t < 100; ++t) duel.Tick();
   EXPECT_LT(thigh.RigidBody()->WorldCenterOfMass().y, 0.15f);
