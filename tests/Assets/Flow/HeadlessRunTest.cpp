@@ -124,7 +124,7 @@ TEST_F(HeadlessRun, TheSameSeedRepeatsExactly) {
 // The state one short seeded run ends its first level in (the level line's stateHash), pinned so an
 // accidental change of behaviour anywhere in the game is caught. Change it only with a deliberate
 // change of physics or data (the physics settings or engine, the fighters, the levels, the bot).
-constexpr const char* kGoldenStateHash = "0e763872be3abe4f";  // the ten-level curve (Level0 1.08 m apart, the enemy's 350 hit-point head), the moved battle view
+constexpr const char* kGoldenStateHash = "cc2894b0c18e5c44";  // 15 joint iterations and the retuned ten-level curve
 
 TEST_F(HeadlessRun, AShortSeededRunEndsInThePinnedState) {
   const GameRun run = Play("--autoplay --levels 1 --seed 1");

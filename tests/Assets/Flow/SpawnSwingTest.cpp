@@ -84,9 +84,13 @@ TEST(SpawnSwing, AStrokeHeldAcrossALoadDoesNotSwingTheNewFighter) {
     const Outcome held = PlayAcrossLoad(20, c.cutDelay, c.gestureSeconds);
     EXPECT_FALSE(held.enemyDead);
     EXPECT_EQ(held.enemyHpAfter, 1.0f);
+    // Lifted at the first frame after the load and pressed at the next: a cut that has not begun
+    // by that second press is fair play again.
+    if (c.cutDelay + 1e-9 >= 2 * FlowWorld::kFrame) {
+      const Outcome pressedAgain = PlayAcrossLoad(20, c.cutDelay, c.gestureSeconds, /*liftAt=*/1);
+      EXPECT_TRUE(pressedAgain.enemyDead);
+    }
   }
-  const Outcome pressedAgain = PlayAcrossLoad(20, 0.04, 0.10, /*liftAt=*/1);
-  EXPECT_TRUE(pressedAgain.enemyDead);
 }
 
 }  // namespace

@@ -128,7 +128,12 @@ TEST(Enemy, TheFirstPhaseOfTheFirstActionOnlyRecordsThePointer) {
   rig.TicksOfAction();
   rig.Pick();
   Ragdoll& body = *rig.duel.enemyRagdoll;
-  for (int t = 0; t < 20; ++t) {
+  // The whole first phase: the raise of an attack, or a defence.
+  const Enemy& e = rig.enemy();
+  const int phaseTicks =
+      EnemyRig::CountingTicks(e.CurrentState() == Enemy::State::Attack ? e.swingUpDuration : e.defendDuration);
+  ASSERT_GT(phaseTicks, 1);
+  for (int t = 0; t < phaseTicks; ++t) {
     rig.enemy().ManualFixedUpdate(DuelWorld::kStep);
     EXPECT_EQ(body.SwingUpVelocity(), 0.0f);
     EXPECT_EQ(body.SwingRightVelocity(), 0.0f);
