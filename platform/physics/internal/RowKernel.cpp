@@ -88,6 +88,8 @@ btScalar RowKernelSolver::solveGroupCacheFriendlySetup(btCollisionObject** bodie
       bodies, numBodies, manifolds, numManifolds, constraints, numConstraints, info, debugDrawer);
   m_resolveSingleConstraintRowGeneric = &SolveRowGeneric;
   m_resolveSingleConstraintRowLowerLimit = &SolveRowLowerLimit;
+  if (!(info.m_solverMode & SOLVER_RANDMIZE_ORDER))
+    jointOrder_.Interleave(m_tmpSolverNonContactConstraintPool, m_tmpSolverBodyPool, m_orderNonContactConstraintPool);
   return r;
 }
 

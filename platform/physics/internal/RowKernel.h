@@ -1,6 +1,7 @@
 #pragma once
 // Private to platform/physics: the solver's inner loop.
 #include "platform/physics/internal/Bullet.h"
+#include "platform/physics/internal/RowOrder.h"
 
 namespace platform::physics_internal {
 
@@ -12,12 +13,16 @@ btScalar SolveRowGeneric(btSolverBody& a, btSolverBody& b, const btSolverConstra
 btScalar SolveRowLowerLimit(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c);  // contacts
 
 // The solver with these rows. Bullet picks its row functions again whenever the solver mode
-// changes (the first solve included), so they are put in after each set-up.
+// changes (the first solve included), so they are put in after each set-up. The joint rows are
+// visited in RowOrder's waves (unless the solver mode asks for a random order).
 class RowKernelSolver : public btSequentialImpulseConstraintSolver {
  public:
   btScalar solveGroupCacheFriendlySetup(btCollisionObject** bodies, int numBodies, btPersistentManifold** manifolds,
                                         int numManifolds, btTypedConstraint** constraints, int numConstraints,
                                         const btContactSolverInfo& info, btIDebugDraw* debugDrawer) override;
+
+ private:
+  RowOrder jointOrder_;
 };
 
 }  // namespace platform::physics_internal
