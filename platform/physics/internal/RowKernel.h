@@ -11,6 +11,9 @@ namespace platform::physics_internal {
 // order (no fused or reordered sums), so every result is bit for bit the scalar one.
 btScalar SolveRowGeneric(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c);     // joints, friction
 btScalar SolveRowLowerLimit(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c);  // contacts
+// The same for a solve in which no body has an axis locked (every linear and angular factor 1).
+btScalar SolveRowGenericUnitFactors(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c);
+btScalar SolveRowLowerLimitUnitFactors(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c);
 
 // The solver with these rows. Bullet picks its row functions again whenever the solver mode
 // changes (the first solve included), so they are put in after each set-up. The joint rows are

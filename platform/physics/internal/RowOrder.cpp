@@ -13,8 +13,7 @@ RowOrder::RowOrder() {
 
 void RowOrder::Interleave(const btAlignedObjectArray<btSolverConstraint>& rows,
                           const btAlignedObjectArray<btSolverBody>& bodies, btAlignedObjectArray<int>& order) {
-  const int count = rows.size();
-  order.resizeNoInitialize(count);
+  const int count = std::min(rows.size(), order.size());
   wave_.resize(static_cast<size_t>(count));
   lastWave_.assign(static_cast<size_t>(bodies.size()), -1);
   int waves = 0;

@@ -18,7 +18,8 @@ class RowOrder {
  public:
   RowOrder();
 
-  // Writes into order[0..count) the rows 0..count-1 wave by wave, each wave in Bullet's order.
+  // Writes into order[0..n) the rows 0..n-1 wave by wave, each wave in Bullet's order; n is the
+  // number of rows (at most order's size: Bullet may keep more slots than rows).
   void Interleave(const btAlignedObjectArray<btSolverConstraint>& rows, const btAlignedObjectArray<btSolverBody>& bodies,
                   btAlignedObjectArray<int>& order);
 

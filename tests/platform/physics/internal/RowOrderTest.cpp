@@ -43,11 +43,15 @@ btAlignedObjectArray<btSolverConstraint> Rows(const std::vector<std::pair<int, i
 
 std::vector<int> Order(RowOrder& order, const std::vector<std::pair<int, int>>& pairs, int bodies,
                        std::vector<int> fixed = {}) {
+  // Sized as Bullet sizes it, with two slots to spare (it keeps more for contacts with two
+  // friction directions); they are left as they were.
   btAlignedObjectArray<int> out;
-  out.resize(3, -7);  // whatever the solver left there
+  out.resize(static_cast<int>(pairs.size()) + 2, -7);
   order.Interleave(Rows(pairs), Bodies(bodies, fixed), out);
+  EXPECT_EQ(out[out.size() - 2], -7);
+  EXPECT_EQ(out[out.size() - 1], -7);
   std::vector<int> v;
-  for (int i = 0; i < out.size(); ++i) v.push_back(out[i]);
+  for (int i = 0; i < static_cast<int>(pairs.size()); ++i) v.push_back(out[i]);
   return v;
 }
 
@@ -134,7 +138,8 @@ struct Trees {
   std::vector<std::unique_ptr<btRigidBody>> bodies;
   std::vector<std::unique_ptr<btGeneric6DofSpring2Constraint>> joints;
 
-  explicit Trees(std::unique_ptr<btSequentialImpulseConstraintSolver> s) : solver(std::move(s)) {
+  // lockAxes: one body has an axis locked and one scaled, turning and moving (factors other than 1).
+  Trees(std::unique_ptr<btSequentialImpulseConstraintSolver> s, bool lockAxes) : solver(std::move(s)) {
     world = std::make_unique<btDiscreteDynamicsWorld>(&dispatcher, &broadphase, solver.get(), &config);
     world->getSolverInfo().m_numIterations = 20;
     world->getSolverInfo().m_solverMode &= ~SOLVER_SIMD;  // Bullet's scalar rows for the stock solver
@@ -151,6 +156,10 @@ struct Trees {
         body->setWorldTransform(btTransform(btQuaternion(btVector3(0, 0, 1), 0.2f * static_cast<float>(i)), at));
         body->setActivationState(DISABLE_DEACTIVATION);
         body->setAngularVelocity(btVector3(0.5f * static_cast<float>(i), 1 - 0.3f * static_cast<float>(i), 0.2f));
+        if (lockAxes && tree == 1 && i == 5) {
+          body->setAngularFactor(btVector3(0.5f, 1, 0));
+          body->setLinearFactor(btVector3(1, 0.5f, 0));
+        }
         world->addRigidBody(body.get());
         mine.push_back(body.get());
         bodies.push_back(std::move(body));
@@ -195,25 +204,28 @@ struct PeekingSolver : RowKernelSolver {
 };
 
 TEST(RowOrder, AWorldSolvedInWavesStepsExactlyAsBulletsOwnSolver) {
-  Trees stock(std::make_unique<btSequentialImpulseConstraintSolver>());
-  auto peeking = std::make_unique<PeekingSolver>();
-  PeekingSolver& ours = *peeking;
-  Trees waves(std::move(peeking));
-  for (int step = 0; step < 300; ++step) {
-    stock.world->stepSimulation(0.01f, 0, 0.01f);
-    waves.world->stepSimulation(0.01f, 0, 0.01f);
-    for (size_t i = 0; i < stock.bodies.size(); ++i) {
-      const btTransform& s = stock.bodies[i]->getWorldTransform();
-      const btTransform& w = waves.bodies[i]->getWorldTransform();
-      ASSERT_EQ(std::memcmp(&s, &w, sizeof s), 0) << "body " << i << " differs at step " << step;
-      const btVector3 sv = stock.bodies[i]->getAngularVelocity(), wv = waves.bodies[i]->getAngularVelocity();
-      ASSERT_EQ(std::memcmp(sv.m_floats, wv.m_floats, 3 * sizeof(float)), 0) << "body " << i << " spin at step " << step;
+  for (bool lockAxes : {false, true}) {
+    SCOPED_TRACE(lockAxes ? "an axis locked" : "no axis locked");
+    Trees stock(std::make_unique<btSequentialImpulseConstraintSolver>(), lockAxes);
+    auto peeking = std::make_unique<PeekingSolver>();
+    PeekingSolver& ours = *peeking;
+    Trees waves(std::move(peeking), lockAxes);
+    for (int step = 0; step < 300; ++step) {
+      stock.world->stepSimulation(0.01f, 0, 0.01f);
+      waves.world->stepSimulation(0.01f, 0, 0.01f);
+      for (size_t i = 0; i < stock.bodies.size(); ++i) {
+        const btTransform& s = stock.bodies[i]->getWorldTransform();
+        const btTransform& w = waves.bodies[i]->getWorldTransform();
+        ASSERT_EQ(std::memcmp(&s, &w, sizeof s), 0) << "body " << i << " differs at step " << step;
+        const btVector3 sv = stock.bodies[i]->getAngularVelocity(), wv = waves.bodies[i]->getAngularVelocity();
+        ASSERT_EQ(std::memcmp(sv.m_floats, wv.m_floats, 3 * sizeof(float)), 0) << "body " << i << " spin at step " << step;
+      }
     }
+    EXPECT_TRUE(ours.reordered);
+    // The trees moved and touched the ground: contacts and clamped drives were in the solve.
+    EXPECT_LT(stock.bodies[7]->getWorldTransform().getOrigin().y(), 1.0f);
+    EXPECT_GT(stock.dispatcher.getNumManifolds(), 0);
   }
-  EXPECT_TRUE(ours.reordered);
-  // The trees moved and touched the ground: contacts and clamped drives were in the solve.
-  EXPECT_LT(stock.bodies[7]->getWorldTransform().getOrigin().y(), 1.0f);
-  EXPECT_GT(stock.dispatcher.getNumManifolds(), 0);
 }
 
 }  // namespace
