@@ -113,7 +113,8 @@ void Scene::ForEachTicking(Fn fn) {
   const size_t n = components_.size();
   for (size_t i = 0; i < n; ++i) {
     Component* c = components_[i];
-    if (c && c->started_ && c->IsActiveAndEnabled()) Guarded([&] { fn(*c); });
+    // IsActiveAndEnabled, written out so the walk up the parents is inlined in this loop.
+    if (c && c->started_ && c->enabled_ && c->object_ && c->object_->ActiveInHierarchy()) Guarded([&] { fn(*c); });
   }
 }
 

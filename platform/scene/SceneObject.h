@@ -28,7 +28,11 @@ class SceneObject {
   const std::shared_ptr<LifeToken>& Life() const { return life_; }
 
   bool ActiveSelf() const { return activeSelf_; }
-  bool ActiveInHierarchy() const;
+  bool ActiveInHierarchy() const {  // inline: every tick asks it of every component's object
+    for (const SceneObject* o = this; o; o = o->parent_)
+      if (!o->activeSelf_) return false;
+    return true;
+  }
   void SetActive(bool active);
   // True from Destroy() until the end of the frame frees it.
   bool IsDestroyPending() const { return destroyPending_; }
