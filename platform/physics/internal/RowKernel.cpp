@@ -123,14 +123,47 @@ btScalar RowKernelSolver::solveGroupCacheFriendlySetup(btCollisionObject** bodie
                                                       const btContactSolverInfo& info, btIDebugDraw* debugDrawer) {
   const btScalar r = btSequentialImpulseConstraintSolver::solveGroupCacheFriendlySetup(
       bodies, numBodies, manifolds, numManifolds, constraints, numConstraints, info, debugDrawer);
-  const bool unit = AllFactorsUnit(m_tmpSolverBodyPool);
-  m_resolveSingleConstraintRowGeneric = unit ? &SolveRowGenericUnitFactors : &SolveRowGeneric;
-  m_resolveSingleConstraintRowLowerLimit = unit ? &SolveRowLowerLimitUnitFactors : &SolveRowLowerLimit;
+  unitFactors_ = AllFactorsUnit(m_tmpSolverBodyPool);
+  m_resolveSingleConstraintRowGeneric = unitFactors_ ? &SolveRowGenericUnitFactors : &SolveRowGeneric;
+  m_resolveSingleConstraintRowLowerLimit = unitFactors_ ? &SolveRowLowerLimitUnitFactors : &SolveRowLowerLimit;
   // Contacts (10 iterations, mostly against the ground, which orders nothing) gained nothing
   // measurable from the same order; the joint rows (20 iterations, in chains) do.
   if (!(info.m_solverMode & SOLVER_RANDMIZE_ORDER))
     jointOrder_.Interleave(m_tmpSolverNonContactConstraintPool, m_tmpSolverBodyPool, m_orderNonContactConstraintPool);
   return r;
+}
+
+// Bullet's joint loop, row for row, with the row function inlined.
+template <bool kUnitFactors>
+btScalar RowKernelSolver::SolveJointRows(int iteration) {
+  btScalar residual = 0;
+  const int rows = m_tmpSolverNonContactConstraintPool.size();
+  for (int j = 0; j < rows; ++j) {
+    btSolverConstraint& c = m_tmpSolverNonContactConstraintPool[m_orderNonContactConstraintPool[j]];
+    if (iteration >= c.m_overrideNumSolverIterations) continue;
+    const btScalar r = RowGeneric<kUnitFactors>(m_tmpSolverBodyPool[c.m_solverBodyIdA], m_tmpSolverBodyPool[c.m_solverBodyIdB], c);
+    residual = btMax(residual, r * r);
+  }
+  return residual;
+}
+
+btScalar RowKernelSolver::solveSingleIteration(int iteration, btCollisionObject** bodies, int numBodies,
+                                               btPersistentManifold** manifolds, int numManifolds,
+                                               btTypedConstraint** constraints, int numConstraints,
+                                               const btContactSolverInfo& info, btIDebugDraw* debugDrawer) {
+  if (info.m_solverMode & SOLVER_RANDMIZE_ORDER)
+    return btSequentialImpulseConstraintSolver::solveSingleIteration(iteration, bodies, numBodies, manifolds, numManifolds,
+                                                                     constraints, numConstraints, info, debugDrawer);
+  const btScalar joints = unitFactors_ ? SolveJointRows<true>(iteration) : SolveJointRows<false>(iteration);
+  // Bullet's iteration solves the joint rows first and then the rest; the joint rows are out of
+  // its sight for the call (the size only: the rows and their storage stay).
+  const int rows = m_tmpSolverNonContactConstraintPool.size();
+  m_tmpSolverNonContactConstraintPool.resizeNoInitialize(0);
+  const btScalar rest = btSequentialImpulseConstraintSolver::solveSingleIteration(
+      iteration, bodies, numBodies, manifolds, numManifolds, constraints, numConstraints, info, debugDrawer);
+  m_tmpSolverNonContactConstraintPool.resizeNoInitialize(rows);
+  // Bullet folds every row's squared residual (never negative) into one maximum, in order.
+  return btMax(joints, rest);
 }
 
 }  // namespace platform::physics_internal
