@@ -94,27 +94,33 @@ void ExpectSameAsBullet(btSingleConstraintRowSolver mine, btSingleConstraintRowS
   EXPECT_GT(clamped, 1000);  // the clamping branches were exercised, not only the free one
 }
 
-TEST(RowKernel, EveryRowFunctionGivesBulletsScalarBits) {
-  btSequentialImpulseConstraintSolver solver;
-  const btSingleConstraintRowSolver generic = solver.getScalarConstraintRowSolverGeneric();
-  const btSingleConstraintRowSolver contact = solver.getScalarConstraintRowSolverLowerLimit();
-  struct Case {
-    const char* name;
-    btSingleConstraintRowSolver mine, bullet;
-    bool unitFactors;
-  };
-  const Case cases[] = {
-      {"generic, locked and scaled axes", &SolveRowGeneric, generic, false},
-      {"generic, unit factors", &SolveRowGeneric, generic, true},
-      {"generic for unit factors", &SolveRowGenericUnitFactors, generic, true},
-      {"contact, locked and scaled axes", &SolveRowLowerLimit, contact, false},
-      {"contact, unit factors", &SolveRowLowerLimit, contact, true},
-      {"contact for unit factors", &SolveRowLowerLimitUnitFactors, contact, true},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    ExpectSameAsBullet(c.mine, c.bullet, c.unitFactors);
+// Each row function against Bullet's, on bodies with locked and scaled axes and on bodies with
+// none; the function for unit factors only where it is used, on bodies with none.
+void ExpectBothKernelsSameAsBullet(btSingleConstraintRowSolver general, btSingleConstraintRowSolver unit,
+                                   btSingleConstraintRowSolver bullet) {
+  {
+    SCOPED_TRACE("locked and scaled axes");
+    ExpectSameAsBullet(general, bullet, false);
   }
+  {
+    SCOPED_TRACE("unit factors");
+    ExpectSameAsBullet(general, bullet, true);
+  }
+  {
+    SCOPED_TRACE("the function for unit factors");
+    ExpectSameAsBullet(unit, bullet, true);
+  }
+}
+
+TEST(RowKernel, GenericRowsGiveBulletsScalarBits) {
+  btSequentialImpulseConstraintSolver solver;
+  ExpectBothKernelsSameAsBullet(&SolveRowGeneric, &SolveRowGenericUnitFactors, solver.getScalarConstraintRowSolverGeneric());
+}
+
+TEST(RowKernel, ContactRowsGiveBulletsScalarBits) {
+  btSequentialImpulseConstraintSolver solver;
+  ExpectBothKernelsSameAsBullet(&SolveRowLowerLimit, &SolveRowLowerLimitUnitFactors,
+                                solver.getScalarConstraintRowSolverLowerLimit());
 }
 
 }  // namespace
