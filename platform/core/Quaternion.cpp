@@ -6,21 +6,6 @@
 
 namespace platform {
 
-Quaternion Quaternion::operator*(const Quaternion& b) const {
-  const Quaternion& a = *this;
-  return {a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y,
-          a.w * b.y + a.y * b.w + a.z * b.x - a.x * b.z,
-          a.w * b.z + a.z * b.w + a.x * b.y - a.y * b.x,
-          a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
-}
-
-Vector3 Quaternion::operator*(Vector3 v) const {
-  // v' = v + 2w(u × v) + 2u × (u × v), with u the vector part.
-  Vector3 u{x, y, z};
-  Vector3 t = Vector3::Cross(u, v) * 2.0f;
-  return v + t * w + Vector3::Cross(u, t);
-}
-
 Quaternion Quaternion::Normalize(const Quaternion& q) {
   float n = std::sqrt(Dot(q, q));
   if (n < 1e-12f) return Identity();

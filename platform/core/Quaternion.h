@@ -12,10 +12,21 @@ struct Quaternion {
 
   static constexpr Quaternion Identity() { return {0, 0, 0, 1}; }
 
-  // Composition: (a * b) rotates by b, then by a.
-  Quaternion operator*(const Quaternion& b) const;
-  // Rotates a vector.
-  Vector3 operator*(Vector3 v) const;
+  // Composition: (a * b) rotates by b, then by a. (Inline: every world pose walk of the scene
+  // does these; the same expressions, so the same bits, as out of line.)
+  constexpr Quaternion operator*(const Quaternion& b) const {
+    const Quaternion& a = *this;
+    return {a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y,
+            a.w * b.y + a.y * b.w + a.z * b.x - a.x * b.z,
+            a.w * b.z + a.z * b.w + a.x * b.y - a.y * b.x,
+            a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
+  }
+  // Rotates a vector: v' = v + 2w(u × v) + 2u × (u × v), with u the vector part.
+  constexpr Vector3 operator*(Vector3 v) const {
+    const Vector3 u{x, y, z};
+    const Vector3 t = Vector3::Cross(u, v) * 2.0f;
+    return v + t * w + Vector3::Cross(u, t);
+  }
   // Exact compare, no epsilon (q and -q are the same rotation but compare unequal).
   constexpr bool operator==(const Quaternion&) const = default;
 

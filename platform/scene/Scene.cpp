@@ -53,6 +53,7 @@ SceneObject& Scene::CreateObject(std::string name, Transform* parent) {
     // Created by a hook under an object being destroyed: it goes with it.
     ref.dying_ = ref.destroyPending_ = parent->object().dying_;
     ref.parent_ = &parent->object();
+    ref.RefreshActiveInHierarchy();
     parent->object().children_.push_back(std::move(obj));
   } else {
     roots_.push_back(std::move(obj));
@@ -113,7 +114,8 @@ void Scene::ForEachTicking(Fn fn) {
   const size_t n = components_.size();
   for (size_t i = 0; i < n; ++i) {
     Component* c = components_[i];
-    if (c && c->started_ && c->IsActiveAndEnabled()) Guarded([&] { fn(*c); });
+    // IsActiveAndEnabled, written out so that it is inlined in this loop.
+    if (c && c->started_ && c->enabled_ && c->object_ && c->object_->ActiveInHierarchy()) Guarded([&] { fn(*c); });
   }
 }
 

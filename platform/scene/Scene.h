@@ -64,6 +64,10 @@ class Scene {
       if (c->object().ActiveInHierarchy()) fn(*t);
   }
 
+  // Changes whenever a component is added to or destroyed in the scene: what a look-up on an
+  // object found stays what it would find until this changes.
+  uint64_t ComponentGeneration() const { return componentGeneration_; }
+
   template <class T>
   T& Extension() {
     const size_t id = ExtensionId<T>();

@@ -28,7 +28,9 @@ class SceneObject {
   const std::shared_ptr<LifeToken>& Life() const { return life_; }
 
   bool ActiveSelf() const { return activeSelf_; }
-  bool ActiveInHierarchy() const;
+  // This object and every parent active. Kept up to date as flags and parents change (every
+  // tick asks it of every component's object).
+  bool ActiveInHierarchy() const { return activeInHierarchy_; }
   void SetActive(bool active);
   // True from Destroy() until the end of the frame frees it.
   bool IsDestroyPending() const { return destroyPending_; }
@@ -108,12 +110,16 @@ class SceneObject {
 
   // Delivers created/enabled/disabled hooks after the subtree's active state changed.
   void PropagateActivation();
+  // Sets activeInHierarchy_ of this object and its subtree from the flags and parents as they are
+  // now; called wherever an active flag or a parent changes, before any hook can ask.
+  void RefreshActiveInHierarchy();
 
   Scene& scene_;
   std::string name_;
   Transform transform_;
   std::shared_ptr<LifeToken> life_ = std::make_shared<LifeToken>();
   bool activeSelf_ = true;
+  bool activeInHierarchy_ = true;  // activeSelf_ here and above, refreshed by RefreshActiveInHierarchy
   bool destroyPending_ = false;
   bool dying_ = false;  // inside the end-of-frame destroy of its subtree: hooks running, freed next
   SceneObject* parent_ = nullptr;

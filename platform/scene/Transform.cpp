@@ -103,6 +103,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   auto& newList = newParent ? newParent->children_ : scene.roots_;
   newList.push_back(std::move(self));
   owner_.parent_ = newParent;
+  owner_.RefreshActiveInHierarchy();
 
   if (worldPositionStays) {
     SetPosition(worldPos);

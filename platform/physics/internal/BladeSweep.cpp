@@ -110,6 +110,11 @@ void PhysicsWorld::Impl::SweepBodies() {
       sweepCandidates.clear();
       BoxCandidates found(sweepCandidates);
       broadphase->aabbTest(boxLo, boxHi, found);
+      // Whether a ray may hit an object does not depend on the ray: asked once, not per ray.
+      const SweepRay filter(*st.body, btVector3(0, 0, 0), btVector3(0, 0, 0), 0, 0, rayHits);
+      std::erase_if(sweepCandidates, [&filter](const btCollisionObject* other) {
+        return !filter.needsCollision(const_cast<btCollisionObject*>(other)->getBroadphaseHandle());
+      });
       if (sweepCandidates.empty()) continue;
       // Per other collider, the earliest crossing over all rays of this collider, in ray order so
       // reports come in a fixed order.
@@ -132,7 +137,6 @@ void PhysicsWorld::Impl::SweepBodies() {
           const unsigned sign[3] = {invDelta.x() < 0, invDelta.y() < 0, invDelta.z() < 0};
           for (const btCollisionObject* other : sweepCandidates) {
             btBroadphaseProxy* proxy = const_cast<btCollisionObject*>(other)->getBroadphaseHandle();
-            if (!ray.needsCollision(proxy)) continue;
             const btVector3 bounds[2] = {proxy->m_aabbMin, proxy->m_aabbMax};
             btScalar enter = 0;
             if (!btRayAabb2(from, invDelta, sign, bounds, enter, 0, 1)) continue;

@@ -20,13 +20,22 @@ inline __m128 RowDots(const btSolverBody& a, const btSolverBody& b, const btSolv
 }
 
 // btSolverBody::internalApplyImpulse: Δv += (linear · impulse) ∘ linear factor and
-// Δω += angular ∘ (impulse · angular factor), x, y and z only.
+// Δω += angular ∘ (impulse · angular factor), x, y and z only. With unit factors (no axis of any
+// body locked) the products by 1 are left out: x · 1 is x, bit for bit, and each row's chain of
+// dependent operations, which the next row on the same body waits for, is shorter by one product.
+template <bool kUnitFactors>
 inline void ApplyImpulse(btSolverBody& body, const btVector3& normal, const btVector3& angular, btScalar impulse) {
   if (!body.m_originalBody) return;
   const __m128 xyz = _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1));
   const __m128 j = _mm_set1_ps(impulse);
-  const __m128 linear = _mm_mul_ps(_mm_mul_ps(_mm_mul_ps(Load(normal), Load(body.m_invMass)), j), Load(body.m_linearFactor));
-  const __m128 turn = _mm_mul_ps(Load(angular), _mm_mul_ps(j, Load(body.m_angularFactor)));
+  __m128 linear = _mm_mul_ps(_mm_mul_ps(Load(normal), Load(body.m_invMass)), j);
+  __m128 turn;
+  if constexpr (kUnitFactors) {
+    turn = _mm_mul_ps(Load(angular), j);
+  } else {
+    linear = _mm_mul_ps(linear, Load(body.m_linearFactor));
+    turn = _mm_mul_ps(Load(angular), _mm_mul_ps(j, Load(body.m_angularFactor)));
+  }
   _mm_storeu_ps(body.m_deltaLinearVelocity.m_floats,
                 _mm_add_ps(Load(body.m_deltaLinearVelocity), _mm_and_ps(linear, xyz)));
   _mm_storeu_ps(body.m_deltaAngularVelocity.m_floats,
@@ -45,15 +54,15 @@ inline btScalar Unclamped(const btSolverBody& a, const btSolverBody& b, const bt
   return delta;
 }
 
+template <bool kUnitFactors>
 inline btScalar Finish(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c, btScalar delta) {
-  ApplyImpulse(a, c.m_contactNormal1, c.m_angularComponentA, delta);
-  ApplyImpulse(b, c.m_contactNormal2, c.m_angularComponentB, delta);
+  ApplyImpulse<kUnitFactors>(a, c.m_contactNormal1, c.m_angularComponentA, delta);
+  ApplyImpulse<kUnitFactors>(b, c.m_contactNormal2, c.m_angularComponentB, delta);
   return static_cast<btScalar>(delta * (1. / c.m_jacDiagABInv));  // in double, as Bullet's
 }
 
-}  // namespace
-
-btScalar SolveRowGeneric(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c) {
+template <bool kUnitFactors>
+inline btScalar RowGeneric(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c) {
   btScalar delta = Unclamped(a, b, c);
   const btScalar sum = btScalar(c.m_appliedImpulse) + delta;
   if (sum < c.m_lowerLimit) {
@@ -65,10 +74,11 @@ btScalar SolveRowGeneric(btSolverBody& a, btSolverBody& b, const btSolverConstra
   } else {
     c.m_appliedImpulse = sum;
   }
-  return Finish(a, b, c, delta);
+  return Finish<kUnitFactors>(a, b, c, delta);
 }
 
-btScalar SolveRowLowerLimit(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c) {
+template <bool kUnitFactors>
+inline btScalar RowLowerLimit(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c) {
   btScalar delta = Unclamped(a, b, c);
   const btScalar sum = btScalar(c.m_appliedImpulse) + delta;
   if (sum < c.m_lowerLimit) {
@@ -77,8 +87,35 @@ btScalar SolveRowLowerLimit(btSolverBody& a, btSolverBody& b, const btSolverCons
   } else {
     c.m_appliedImpulse = sum;
   }
-  return Finish(a, b, c, delta);
+  return Finish<kUnitFactors>(a, b, c, delta);
 }
+
+}  // namespace
+
+btScalar SolveRowGeneric(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c) { return RowGeneric<false>(a, b, c); }
+btScalar SolveRowLowerLimit(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c) {
+  return RowLowerLimit<false>(a, b, c);
+}
+btScalar SolveRowGenericUnitFactors(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c) {
+  return RowGeneric<true>(a, b, c);
+}
+btScalar SolveRowLowerLimitUnitFactors(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c) {
+  return RowLowerLimit<true>(a, b, c);
+}
+
+namespace {
+
+bool Unit(const btVector3& v) { return v.x() == 1 && v.y() == 1 && v.z() == 1; }
+
+bool AllFactorsUnit(const btAlignedObjectArray<btSolverBody>& bodies) {
+  for (int i = 0; i < bodies.size(); ++i) {
+    const btSolverBody& b = bodies[i];
+    if (b.m_originalBody && !(Unit(b.m_linearFactor) && Unit(b.m_angularFactor))) return false;
+  }
+  return true;
+}
+
+}  // namespace
 
 btScalar RowKernelSolver::solveGroupCacheFriendlySetup(btCollisionObject** bodies, int numBodies,
                                                       btPersistentManifold** manifolds, int numManifolds,
@@ -86,9 +123,47 @@ btScalar RowKernelSolver::solveGroupCacheFriendlySetup(btCollisionObject** bodie
                                                       const btContactSolverInfo& info, btIDebugDraw* debugDrawer) {
   const btScalar r = btSequentialImpulseConstraintSolver::solveGroupCacheFriendlySetup(
       bodies, numBodies, manifolds, numManifolds, constraints, numConstraints, info, debugDrawer);
-  m_resolveSingleConstraintRowGeneric = &SolveRowGeneric;
-  m_resolveSingleConstraintRowLowerLimit = &SolveRowLowerLimit;
+  unitFactors_ = AllFactorsUnit(m_tmpSolverBodyPool);
+  m_resolveSingleConstraintRowGeneric = unitFactors_ ? &SolveRowGenericUnitFactors : &SolveRowGeneric;
+  m_resolveSingleConstraintRowLowerLimit = unitFactors_ ? &SolveRowLowerLimitUnitFactors : &SolveRowLowerLimit;
+  // Contacts (10 iterations, mostly against the ground, which orders nothing) gained nothing
+  // measurable from the same order; the joint rows (20 iterations, in chains) do.
+  if (!(info.m_solverMode & SOLVER_RANDMIZE_ORDER))
+    jointOrder_.Interleave(m_tmpSolverNonContactConstraintPool, m_tmpSolverBodyPool, m_orderNonContactConstraintPool);
   return r;
+}
+
+// Bullet's joint loop, row for row, with the row function inlined.
+template <bool kUnitFactors>
+btScalar RowKernelSolver::SolveJointRows(int iteration) {
+  btScalar residual = 0;
+  const int rows = m_tmpSolverNonContactConstraintPool.size();
+  for (int j = 0; j < rows; ++j) {
+    btSolverConstraint& c = m_tmpSolverNonContactConstraintPool[m_orderNonContactConstraintPool[j]];
+    if (iteration >= c.m_overrideNumSolverIterations) continue;
+    const btScalar r = RowGeneric<kUnitFactors>(m_tmpSolverBodyPool[c.m_solverBodyIdA], m_tmpSolverBodyPool[c.m_solverBodyIdB], c);
+    residual = btMax(residual, r * r);
+  }
+  return residual;
+}
+
+btScalar RowKernelSolver::solveSingleIteration(int iteration, btCollisionObject** bodies, int numBodies,
+                                               btPersistentManifold** manifolds, int numManifolds,
+                                               btTypedConstraint** constraints, int numConstraints,
+                                               const btContactSolverInfo& info, btIDebugDraw* debugDrawer) {
+  if (info.m_solverMode & SOLVER_RANDMIZE_ORDER)
+    return btSequentialImpulseConstraintSolver::solveSingleIteration(iteration, bodies, numBodies, manifolds, numManifolds,
+                                                                     constraints, numConstraints, info, debugDrawer);
+  const btScalar joints = unitFactors_ ? SolveJointRows<true>(iteration) : SolveJointRows<false>(iteration);
+  // Bullet's iteration solves the joint rows first and then the rest; the joint rows are out of
+  // its sight for the call (the size only: the rows and their storage stay).
+  const int rows = m_tmpSolverNonContactConstraintPool.size();
+  m_tmpSolverNonContactConstraintPool.resizeNoInitialize(0);
+  const btScalar rest = btSequentialImpulseConstraintSolver::solveSingleIteration(
+      iteration, bodies, numBodies, manifolds, numManifolds, constraints, numConstraints, info, debugDrawer);
+  m_tmpSolverNonContactConstraintPool.resizeNoInitialize(rows);
+  // Bullet folds every row's squared residual (never negative) into one maximum, in order.
+  return btMax(joints, rest);
 }
 
 }  // namespace platform::physics_internal

@@ -93,6 +93,24 @@ TEST_F(RendererFixture, LocalBoundsComeFromTheFiltersMesh) {
   EXPECT_FLOAT_EQ(renderer.LocalBounds().extents.y, 0.5f);
 }
 
+TEST_F(RendererFixture, TheFilterFollowsFiltersAddedAndDestroyedOnItsObject) {
+  EXPECT_EQ(renderer.Filter(), nullptr);
+  scene.CreateObject("Elsewhere").AddComponent<MeshFilter>();
+  EXPECT_EQ(renderer.Filter(), nullptr);  // another object's filter is not ours
+  auto& first = obj.AddComponent<MeshFilter>();
+  EXPECT_EQ(renderer.Filter(), &first);
+  auto& second = obj.AddComponent<MeshFilter>();
+  EXPECT_EQ(renderer.Filter(), &first);  // the first on the object
+
+  scene.Destroy(first);
+  EXPECT_EQ(renderer.Filter(), &first);  // still there until the frame ends, like every look-up
+  scene.EndOfFrame();
+  EXPECT_EQ(renderer.Filter(), &second);
+  scene.Destroy(second);
+  scene.EndOfFrame();
+  EXPECT_EQ(renderer.Filter(), nullptr);
+}
+
 TEST(Camera, MainIsTheFirstEnabledMainCameraOnAnActiveObject) {
   Scene scene;
   EXPECT_EQ(Camera::Main(scene), nullptr);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <stdexcept>
 
 #include "platform/core/Log.h"
@@ -132,6 +133,75 @@ TEST_F(SceneTest, DeactivationReachesEveryActiveDescendant) {
   EXPECT_EQ(journal.Take(), (Lines{"top.OnEnable", "low.OnEnable"}));
   EXPECT_FALSE(off.ActiveInHierarchy());
   EXPECT_TRUE(low.ActiveInHierarchy());
+}
+
+// What ActiveInHierarchy must say: this object's flag and every parent's.
+bool ActiveUpThePath(const SceneObject& o) {
+  for (const SceneObject* p = &o; p; p = p->Parent())
+    if (!p->ActiveSelf()) return false;
+  return true;
+}
+
+TEST_F(SceneTest, ActiveInHierarchyFollowsEveryFlagAndParentChange) {
+  // Random flag flips, moves and new objects under any parent, with hooks that flip and move
+  // objects while activation is being delivered; after every step, and inside every hook, each
+  // object's answer is the one its path gives.
+  std::mt19937 g(11);
+  std::vector<SceneObject*> all;
+  int wrong = 0;
+  int nested = 0;  // hooks acting inside hooks, a few deep (each flip may set off more)
+  std::vector<Probe*> probes;
+  int actions = 0;  // flips and moves made by hooks
+  auto checkAll = [&] {
+    for (SceneObject* o : all) wrong += o->ActiveInHierarchy() != ActiveUpThePath(*o);
+  };
+  auto pick = [&] { return all[std::uniform_int_distribution<size_t>(0, all.size() - 1)(g)]; };
+  for (int i = 0; i < 6; ++i) all.push_back(&scene.CreateObject(std::string("root").append(std::to_string(i))));
+  for (int step = 0; step < 400; ++step) {
+    const int kind = std::uniform_int_distribution<int>(0, 3)(g);
+    if (kind == 0 && all.size() < 40) {
+      SceneObject& o = scene.CreateObject(std::string("o").append(std::to_string(step)), &pick()->transform());
+      all.push_back(&o);
+      Probe& probe = AddProbe(o, o.Name());
+      probes.push_back(&probe);
+      SceneObject* target = pick();
+      SceneObject* under = pick();
+      probe.onEnable = [&, target](Probe&) {
+        checkAll();
+        if (nested > 2) return;
+        ++nested;
+        ++actions;
+        target->SetActive(!target->ActiveSelf());
+        --nested;
+        checkAll();
+      };
+      probe.onDisable = [&, target, under](Probe&) {
+        checkAll();
+        if (nested > 2) return;
+        ++nested;
+        ++actions;
+        target->transform().SetParent(std::uniform_int_distribution<int>(0, 1)(g) ? &under->transform() : nullptr);
+        --nested;
+        checkAll();
+      };
+    } else if (kind == 1) {
+      pick()->transform().SetParent(&pick()->transform());  // a cycle is refused, the rest moves
+    } else if (kind == 2) {
+      pick()->transform().SetParent(nullptr);
+    } else {
+      SceneObject* o = pick();
+      o->SetActive(!o->ActiveSelf());
+    }
+    checkAll();
+  }
+  for (Probe* p : probes) p->onEnable = p->onDisable = nullptr;  // the scene outlives this test's locals
+  journal.Take();
+  EXPECT_EQ(wrong, 0);
+  EXPECT_GT(actions, 20);
+  int inactive = 0;
+  for (SceneObject* o : all) inactive += !o->ActiveInHierarchy();
+  EXPECT_GT(inactive, 3);  // both answers were seen
+  EXPECT_LT(inactive, static_cast<int>(all.size()) - 3);
 }
 
 TEST_F(SceneTest, ReparentingInsideOnEnableSkipsNoSibling) {
