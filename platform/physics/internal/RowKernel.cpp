@@ -127,7 +127,7 @@ btScalar RowKernelSolver::solveGroupCacheFriendlySetup(btCollisionObject** bodie
   m_resolveSingleConstraintRowGeneric = unitFactors_ ? &SolveRowGenericUnitFactors : &SolveRowGeneric;
   m_resolveSingleConstraintRowLowerLimit = unitFactors_ ? &SolveRowLowerLimitUnitFactors : &SolveRowLowerLimit;
   // Contacts (10 iterations, mostly against the ground, which orders nothing) gained nothing
-  // measurable from the same order; the joint rows (20 iterations, in chains) do.
+  // measurable from the same order; the joint rows (more iterations, in chains) do.
   if (!(info.m_solverMode & SOLVER_RANDMIZE_ORDER))
     jointOrder_.Interleave(m_tmpSolverNonContactConstraintPool, m_tmpSolverBodyPool, m_orderNonContactConstraintPool);
   return r;
