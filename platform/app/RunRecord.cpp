@@ -1,9 +1,9 @@
 #include "platform/app/RunRecord.h"
 
+#include <sys/stat.h>
+
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <limits>
 #include <sstream>
 
@@ -13,6 +13,7 @@
 #include "platform/core/Files.h"
 #include "platform/core/JsonNesting.h"
 #include "platform/input/KeyEvents.h"
+#include "platform/prefs/DurableFile.h"
 
 namespace platform {
 namespace {
@@ -315,26 +316,15 @@ std::string FormatRunRecord(const RunRecord& record) {
 }
 
 bool SaveRunRecord(const std::string& path, const RunRecord& record, std::string& error) {
-  const std::string temp = path + ".tmp";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (!out) {
-      error = path + ": cannot write the file";
-      return false;
-    }
-    out << FormatRunRecord(record);
-    out.flush();
-    if (!out) {
-      error = path + ": write failed";
-      std::remove(temp.c_str());
-      return false;
-    }
+  // Checked again at the end of the run: what was put there meanwhile (a FIFO, a device, a link)
+  // is left as it is, not renamed over.
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    error = path + ": not a regular file; the record is not written";
+    return false;
   }
-  std::error_code ec;
-  std::filesystem::rename(temp, path, ec);
-  if (ec) {
-    error = path + ": " + ec.message();
-    std::remove(temp.c_str());
+  if (std::string why = WriteFileDurably(path, FormatRunRecord(record)); !why.empty()) {
+    error = path + ": " + why;
     return false;
   }
   return true;

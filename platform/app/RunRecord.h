@@ -69,7 +69,9 @@ bool LoadRunRecord(const std::string& path, RunRecord& out, std::string& error);
 
 // The record as readable JSON (members in the order above; a bare script as {"pointerEvents": [...]}).
 std::string FormatRunRecord(const RunRecord& record);
-// Written beside `path` and renamed over it, so a failed write keeps an old file whole.
+// Written through the durable writer (platform/prefs/DurableFile.h: beside `path`, fsynced, renamed
+// over it), so a failed write keeps an old file whole. A `path` that is there and is not a regular
+// file is left as it is and refused. False with `error` naming the file and the reason.
 bool SaveRunRecord(const std::string& path, const RunRecord& record, std::string& error);
 
 }  // namespace platform

@@ -93,6 +93,13 @@ bool CanCreateFile(const std::filesystem::path& file, std::string& why) {
     why = "it is a folder";
     return false;
   }
+  // Whatever else stands there (a FIFO, a device, a link) is not ours to replace or write into:
+  // a FIFO would hold the run at its end for ever, a rename would swap a device for a file.
+  struct stat st {};
+  if (::lstat(file.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    why = "not a regular file";
+    return false;
+  }
   std::filesystem::path folder = file.parent_path();
   if (folder.empty()) folder = ".";
   std::string name = file.filename().string();
@@ -110,18 +117,24 @@ bool CanCreateFile(const std::filesystem::path& file, std::string& why) {
 }
 
 bool WriteWholeFile(const std::filesystem::path& file, std::string_view bytes, std::string& why) {
-  Fd f{::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0644)};
+  // Non-blocking and not through a link, so a FIFO or a link put there since the run was checked
+  // is refused at once; only a regular file is cut short and written.
+  Fd f{::open(file.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0644)};
   if (f.fd < 0) {
-    why = std::strerror(errno);
+    why = errno == ELOOP || errno == ENXIO ? "not a regular file" : std::strerror(errno);
     return false;
   }
   struct stat st {};
   const bool regular = ::fstat(f.fd, &st) == 0 && S_ISREG(st.st_mode);
+  if (!regular || ::ftruncate(f.fd, 0) != 0) {
+    why = regular ? std::strerror(errno) : "not a regular file";
+    return false;
+  }
   auto fail = [&](int error) {
     why = std::strerror(error);
     ::close(f.fd);
     f.fd = -1;
-    if (regular) ::unlink(file.c_str());
+    ::unlink(file.c_str());
     return false;
   };
   size_t done = 0;
@@ -134,12 +147,12 @@ bool WriteWholeFile(const std::filesystem::path& file, std::string_view bytes, s
     done += static_cast<size_t>(n);
   }
   // Some file systems report a full disk only when the data reach it.
-  if (regular && ::fsync(f.fd) != 0) return fail(errno);
+  if (::fsync(f.fd) != 0) return fail(errno);
   const int fd = f.fd;
   f.fd = -1;
   if (::close(fd) != 0) {
     why = std::strerror(errno);
-    if (regular) ::unlink(file.c_str());
+    ::unlink(file.c_str());
     return false;
   }
   return true;

@@ -17,13 +17,16 @@ bool ReadRegularFile(const std::filesystem::path& file, size_t maxBytes, std::st
 // The same checks without reading, for files that a library opens itself.
 bool CheckRegularFile(const std::filesystem::path& file, size_t maxBytes, std::string& why);
 
-// Whether `file` could be created (or replaced) now, without touching it: not a folder, and its
+// Whether `file` could be created (or replaced) now, without touching it: nothing there or a
+// regular file (not a folder, a FIFO, a device or a symbolic link: "not a regular file"), and its
 // folder takes a new file (a probe created and removed beside it). False with the reason in `why`.
 bool CanCreateFile(const std::filesystem::path& file, std::string& why);
 
-// Writes `bytes` as the whole of `file` (created or truncated), every write and the close checked,
-// so a full disk is an error and not a short file. On failure a regular file it made or cut short
-// is removed (nothing half-written is left to pass for output) and `why` holds the system's text.
+// Writes `bytes` as the whole of `file` (created or truncated), every write, the fsync and the
+// close checked, so a full disk is an error and not a short file. Only a regular file is written:
+// anything else there is refused unopened for writing ("not a regular file") and left as it was.
+// On failure a file it made or cut short is removed (nothing half-written is left to pass for
+// output) and `why` holds the reason.
 bool WriteWholeFile(const std::filesystem::path& file, std::string_view bytes, std::string& why);
 
 }  // namespace platform

@@ -184,6 +184,34 @@ TEST_F(RecordFile, MalformedRecordsAreRefusedNamingTheFieldAndTheReason) {
   }
 }
 
+// What stands at the target when the run ends and is no regular file is left as it is; a write that
+// fails says why, with the system's reason, and leaves no file behind.
+TEST_F(RecordFile, ARecordIsWrittenOnlyAsARegularFileAndAFailureSaysWhy) {
+  const std::string fifo = File("fifo.rec"), link = File("link.rec"), kept = File("kept");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::ofstream(kept) << "mine";
+  std::filesystem::create_symlink(kept, link);
+  const std::pair<std::string, std::string> cases[] = {
+      {fifo, fifo + ": not a regular file; the record is not written"},
+      {link, link + ": not a regular file; the record is not written"},
+      {File("gone/run.rec"), File("gone/run.rec") + ": cannot create " + File("gone/run.rec.tmp") +
+                                 ": No such file or directory"},
+  };
+  for (const auto& [path, expected] : cases) {
+    std::string error;
+    EXPECT_FALSE(SaveRunRecord(path, Sample(), error));
+    EXPECT_EQ(error, expected);
+  }
+  EXPECT_TRUE(std::filesystem::is_fifo(std::filesystem::symlink_status(fifo)));
+  EXPECT_TRUE(std::filesystem::is_symlink(std::filesystem::symlink_status(link)));
+  EXPECT_EQ(Read(kept), "mine");
+  EXPECT_FALSE(std::filesystem::exists(File("gone")));
+  // A regular file there is replaced whole.
+  std::string error;
+  ASSERT_TRUE(SaveRunRecord(kept, Sample(), error)) << error;
+  EXPECT_EQ(Read(kept), FormatRunRecord(Sample()));
+}
+
 // Only a regular file of a size a record can have is read: a device would be read for ever, a
 // 100 MB script whole into memory.
 TEST_F(RecordFile, AFileThatIsNoRegularFileOfARecordsSizeIsNotRead) {
