@@ -117,24 +117,32 @@ bool CanCreateFile(const std::filesystem::path& file, std::string& why) {
 }
 
 bool WriteWholeFile(const std::filesystem::path& file, std::string_view bytes, std::string& why) {
-  // Non-blocking and not through a link, so a FIFO or a link put there since the run was checked
-  // is refused at once; only a regular file is cut short and written.
+  // Non-blocking and not through a link, so a FIFO (which would wait for a reader for ever) or a
+  // link put there since the run was checked is refused at once; only a regular file is cut short.
   Fd f{::open(file.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0644)};
   if (f.fd < 0) {
     why = errno == ELOOP || errno == ENXIO ? "not a regular file" : std::strerror(errno);
     return false;
   }
   struct stat st {};
-  const bool regular = ::fstat(f.fd, &st) == 0 && S_ISREG(st.st_mode);
-  if (!regular || ::ftruncate(f.fd, 0) != 0) {
-    why = regular ? std::strerror(errno) : "not a regular file";
+  if (::fstat(f.fd, &st) != 0) {
+    why = std::strerror(errno);
+    return false;
+  }
+  const bool regular = S_ISREG(st.st_mode);
+  if (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode)) {
+    why = "not a regular file";
+    return false;
+  }
+  if (regular && ::ftruncate(f.fd, 0) != 0) {
+    why = std::strerror(errno);
     return false;
   }
   auto fail = [&](int error) {
     why = std::strerror(error);
     ::close(f.fd);
     f.fd = -1;
-    ::unlink(file.c_str());
+    if (regular) ::unlink(file.c_str());
     return false;
   };
   size_t done = 0;
@@ -147,12 +155,12 @@ bool WriteWholeFile(const std::filesystem::path& file, std::string_view bytes, s
     done += static_cast<size_t>(n);
   }
   // Some file systems report a full disk only when the data reach it.
-  if (::fsync(f.fd) != 0) return fail(errno);
+  if (regular && ::fsync(f.fd) != 0) return fail(errno);
   const int fd = f.fd;
   f.fd = -1;
   if (::close(fd) != 0) {
     why = std::strerror(errno);
-    ::unlink(file.c_str());
+    if (regular) ::unlink(file.c_str());
     return false;
   }
   return true;

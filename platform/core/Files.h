@@ -23,10 +23,10 @@ bool CheckRegularFile(const std::filesystem::path& file, size_t maxBytes, std::s
 bool CanCreateFile(const std::filesystem::path& file, std::string& why);
 
 // Writes `bytes` as the whole of `file` (created or truncated), every write, the fsync and the
-// close checked, so a full disk is an error and not a short file. Only a regular file is written:
-// anything else there is refused unopened for writing ("not a regular file") and left as it was.
-// On failure a file it made or cut short is removed (nothing half-written is left to pass for
-// output) and `why` holds the reason.
+// close checked, so a full disk is an error and not a short file. A FIFO, a socket or a symbolic
+// link there is refused at once, never waited on ("not a regular file"), and left as it was (a
+// device is written as it is). On failure a regular file it made or cut short is removed (nothing
+// half-written is left to pass for output) and `why` holds the reason.
 bool WriteWholeFile(const std::filesystem::path& file, std::string_view bytes, std::string& why);
 
 }  // namespace platform
