@@ -8,6 +8,7 @@
 #include <typeindex>
 
 #include "Boot/AutoplayBot.h"
+#include "Boot/FollowerBot.h"
 #include "Boot/NewcomerBot.h"
 #include "Boot/RegisterFlow.h"
 #include "Boot/RunRecorder.h"
@@ -115,6 +116,8 @@ bool BootGame(RunContext& ctx, std::string& error) {
   run.AddComponent<boot::RunRecorder>(ctx, *main);
   if (ctx.options.autoplay && ctx.options.autoplayBot == "newcomer")
     run.AddComponent<boot::NewcomerBot>(ctx.pointerScript, *main, ctx.options.seed);
+  else if (ctx.options.autoplay && ctx.options.autoplayBot == "follower")
+    run.AddComponent<boot::FollowerBot>(ctx.pointerScript, *main, ctx.options.seed);
   else if (ctx.options.autoplay)
     run.AddComponent<boot::AutoplayBot>(ctx.pointerScript, *main, ctx.options.seed);
   platform::Ref<Main> game = main;
