@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Files.h"
+#include "platform/core/JsonNesting.h"
 #include "platform/core/Log.h"
 #include "platform/prefs/DurableFile.h"
 
@@ -116,6 +117,8 @@ void Preferences::Open(std::filesystem::path dataDir) {
       return;
     }
     // A regular file too big to be a store is kept aside like any other unreadable one.
+  } else if (std::string pointer, reason; !CheckJsonNesting(text, pointer, reason)) {
+    why = pointer + ": " + reason;
   } else {
     try {
       Json j = Json::parse(text);
