@@ -12,6 +12,7 @@
 #include "Boot/NewcomerBot.h"
 #include "Boot/RegisterFlow.h"
 #include "Boot/RunRecorder.h"
+#include "Boot/ViewShares.h"
 #include "DuelPhysics.h"
 #include "Main.h"
 #include "PauseMenu.h"
@@ -138,6 +139,8 @@ bool BootGame(RunContext& ctx, std::string& error) {
 
   platform::SceneObject& run = ctx.scene.CreateObject("Run");
   run.AddComponent<boot::RunRecorder>(ctx, *main);
+  // Added after Main, so it ticks after the world has stepped; its shares go into the JSON lines.
+  if (ctx.options.json) run.AddComponent<boot::ViewShares>(*main);
   if (ctx.options.autoplay && ctx.options.autoplayBot == "newcomer")
     run.AddComponent<boot::NewcomerBot>(ctx.pointerScript, *main, ctx.options.seed);
   else if (ctx.options.autoplay && ctx.options.autoplayBot == "follower")
