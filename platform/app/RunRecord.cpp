@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
@@ -14,7 +13,6 @@
 #include "platform/core/Files.h"
 #include "platform/core/JsonNesting.h"
 #include "platform/input/KeyEvents.h"
-#include "platform/prefs/DurableFile.h"
 
 namespace platform {
 namespace {
@@ -456,16 +454,17 @@ bool ParseRunRecord(std::string_view text, const std::string& file, RunRecord& o
   return sax.Finish(out, error);
 }
 
+void ReportKey(std::string_view key) {
+  if (key == kFocusLostKey)
+    Application::ReportFocus(false);
+  else if (key == kFocusGainedKey)
+    Application::ReportFocus(true);
+  else
+    KeyEvents::Report(key);
+}
+
 void ReportRecordedKeys(const RunRecord& record, size_t& next, int64_t frame) {
-  for (; next < record.keys.size() && record.keys[next].frame <= frame; ++next) {
-    const std::string& key = record.keys[next].key;
-    if (key == kFocusLostKey)
-      Application::ReportFocus(false);
-    else if (key == kFocusGainedKey)
-      Application::ReportFocus(true);
-    else
-      KeyEvents::Report(key);
-  }
+  for (; next < record.keys.size() && record.keys[next].frame <= frame; ++next) ReportKey(record.keys[next].key);
 }
 
 bool IsKnownRecordKey(std::string_view key, const std::vector<std::string>& known) {
@@ -552,11 +551,10 @@ bool SaveRunRecord(const std::string& path, const RunRecord& record, std::string
     error = path + ": not a regular file; the record is not written";
     return false;
   }
-  if (std::string why = WriteFileDurably(path, FormatRunRecord(record)); !why.empty()) {
-    error = path + ": " + why;
-    return false;
-  }
-  return true;
+  std::string why;
+  if (WriteFileDurably(path, FormatRunRecord(record), why)) return true;
+  error = path + ": cannot be saved: " + why;
+  return false;
 }
 
 }  // namespace platform

@@ -63,8 +63,12 @@ struct RunRecord {
 // The pseudo keys a record uses for the window's focus (Application::ReportFocus).
 inline constexpr std::string_view kFocusLostKey = "focus-lost";
 inline constexpr std::string_view kFocusGainedKey = "focus-gained";
-// Tells the game of every recorded key for frame `frame` (KeyEvents::Report, or the focus
-// listener for the focus keys), from `next` on; `next` moves past them.
+// Tells the game of one key as a record holds it: a focus key goes to the focus listener
+// (Application::ReportFocus), any other to KeyEvents::Report. The live window's keys and the
+// replayed ones both go through here.
+void ReportKey(std::string_view key);
+// Tells the game of every recorded key for frame `frame` (ReportKey), from `next` on; `next`
+// moves past them.
 void ReportRecordedKeys(const RunRecord& record, size_t& next, int64_t frame);
 
 // Reads `text` (named `file` in errors) into `out`, in one pass straight into the record (memory
@@ -83,9 +87,10 @@ bool CheckRecordKeyNames(const RunRecord& record, const std::string& file, const
 
 // The record as readable JSON (members in the order above; a bare script as {"pointerEvents": [...]}).
 std::string FormatRunRecord(const RunRecord& record);
-// Written through the durable writer (platform/prefs/DurableFile.h: beside `path`, fsynced, renamed
-// over it), so a failed write keeps an old file whole. A `path` that is there and is not a regular
-// file is left as it is and refused. False with `error` naming the file and the reason.
+// Written through the durable writer (WriteFileDurably, platform/core/Files.h: beside `path`,
+// fsynced, renamed over it), so a failed write keeps an old file whole. A `path` that is there and
+// is not a regular file is left as it is and refused. False with `error` naming the file and the
+// reason.
 bool SaveRunRecord(const std::string& path, const RunRecord& record, std::string& error);
 
 }  // namespace platform

@@ -13,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/Files.h"
 #include "platform/core/JsonNesting.h"
 
 namespace platform {
@@ -286,8 +287,8 @@ TEST_F(RecordFile, ARecordIsWrittenOnlyAsARegularFileAndAFailureSaysWhy) {
   const std::pair<std::string, std::string> cases[] = {
       {fifo, fifo + ": not a regular file; the record is not written"},
       {link, link + ": not a regular file; the record is not written"},
-      {File("gone/run.rec"), File("gone/run.rec") + ": cannot create " + File("gone/run.rec.tmp") +
-                                 ": No such file or directory"},
+      {File("gone/run.rec"), File("gone/run.rec") + ": cannot be saved: cannot create " +
+                                 DurableTempFile(File("gone/run.rec")).string() + ": No such file or directory"},
   };
   for (const auto& [path, expected] : cases) {
     std::string error;
