@@ -12,8 +12,9 @@ OUT-DIR is replaced as a whole by:
   hex digits of its content's SHA-256, so a host may cache them for ever and a new build can never
   be answered with an old file;
 - `index.html`: the entry page, with the build's description inlined before the loader
-  (`window.bambooBuild = {"version": ..., "files": {"bamboo-duel.wasm": {"name": ..., "size": ...}}}`,
-  sizes in bytes as decoded, the figure the loading bar counts against);
+  (`window.bambooBuild = {"version": ..., "files": {"bamboo-duel.wasm": {"name": ..., "size": ...,
+  "br": ..., "gz": ...}}}`: bytes as decoded, and as sent with each encoding, so that the loading
+  figure can weigh what arrives by what it costs on the wire);
 - `sw.js`: the service worker, with the same version and the list of files it keeps offline;
 - `manifest.webmanifest` and `icons/`;
 - `build.json`: the description again, for tools;
@@ -48,9 +49,9 @@ def content_name(name, data):
     return f"{stem}.{hashlib.sha256(data).hexdigest()[:16]}{ext}"
 
 
-def compress_beside(path):
-    with open(path, "rb") as f:
-        data = f.read()
+def compress_beside(path, data):
+    """Writes the smaller encodings of `data` beside `path`; returns {encoding: bytes}."""
+    sizes = {}
     variants = [(".gz", gzip.compress(data, 9, mtime=0))]
     if brotli is not None:
         variants.append((".br", brotli.compress(data, quality=11)))
@@ -58,6 +59,8 @@ def compress_beside(path):
         if len(packed) < 0.95 * len(data):
             with open(path + suffix, "wb") as f:
                 f.write(packed)
+            sizes["br" if suffix == ".br" else "gzip"] = len(packed)
+    return sizes
 
 
 def package(game_dir, shell_dir, out_dir):
@@ -77,6 +80,8 @@ def package(game_dir, shell_dir, out_dir):
         with open(os.path.join(staging, served), "wb") as f:
             f.write(data)
         files[plain] = {"name": served, "size": len(data)}
+        if served.endswith(COMPRESSED):
+            files[plain].update(compress_beside(os.path.join(staging, served), data))
         contents[served] = data
 
     def read(folder, name):
@@ -117,10 +122,9 @@ def package(game_dir, shell_dir, out_dir):
     with open(os.path.join(staging, "build.json"), "w", encoding="utf-8") as f:
         f.write(json.dumps(build, indent=2, sort_keys=True) + "\n")
 
-    for folder, _, names in os.walk(staging):
-        for name in names:
-            if name.endswith(COMPRESSED):
-                compress_beside(os.path.join(folder, name))
+    for name in ("index.html", "sw.js", "build.json"):
+        with open(os.path.join(staging, name), "rb") as f:
+            compress_beside(os.path.join(staging, name), f.read())
 
     # The new site replaces the old in two renames, so a server never sees half of each.
     old = out_dir + ".old"

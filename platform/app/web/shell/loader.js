@@ -1,5 +1,5 @@
 // Loads the game into the page: the glue (.js), the program (.wasm) and the assets (.data), all
-// three at once, with one progress figure over their bytes; then hands them to the glue, which
+// three at once, with one progress figure over their bytes as they cost on the wire; then hands them to the glue, which
 // starts the game. The page defines `window.Module` (canvas, arguments, console) before this runs;
 // the build writes `window.bambooBuild` (names with content hashes, sizes as decoded) in front.
 //
@@ -25,9 +25,11 @@
   var ASSETS = 'bamboo-duel.data';
   var names = [GLUE, PROGRAM, ASSETS];
 
-  var total = 0;
-  names.forEach(function (n) { total += build.files[n].size; });
-  var received = {};   // bytes so far per file, for the figure
+  // The figure counts bytes as sent: a file's decoded bytes (what a stream gives) weighed by its
+  // encoding's ratio, once its answer says which encoding came.
+  var wire = {};
+  names.forEach(function (n) { wire[n] = build.files[n].size; });
+  var received = {};   // decoded bytes so far per file
   var results = {};    // what each finished download gave: glue text, compiled program, assets
   var pending = null;  // the downloads in flight: {controller, lastByte}
   var failed = false;
@@ -35,7 +37,11 @@
 
   function showProgress() {
     var bytes = 0;
-    names.forEach(function (n) { bytes += received[n] || 0; });
+    var total = 0;
+    names.forEach(function (n) {
+      bytes += ((received[n] || 0) * wire[n]) / build.files[n].size;
+      total += wire[n];
+    });
     var percent = Math.min(100, Math.floor((100 * bytes) / total));
     bar.style.width = percent + '%';
     meter.setAttribute('aria-valuenow', String(percent));
@@ -90,6 +96,8 @@
     var url = build.files[name].name;
     return fetch(url, { signal: signal }).then(function (response) {
       if (!response.ok) throw new Error(url + ': HTTP ' + response.status);
+      var encoding = (response.headers.get('Content-Encoding') || '').trim().toLowerCase();
+      wire[name] = build.files[name][encoding] || build.files[name].size;
       return response;
     }, function (e) {
       throw new Error(url + ': ' + (e && e.message ? e.message : e));
@@ -197,7 +205,10 @@
 
   function registerWorker() {
     if (!('serviceWorker' in navigator)) return;
-    navigator.serviceWorker.register('sw.js').catch(function (e) {
+    // The build's version in the worker's address: a page of a new build registers a new worker
+    // at once (the same address would wait for the browser's own check, which can come a minute
+    // later), so the build this launch runs is the one stored for the next.
+    navigator.serviceWorker.register('sw.js?build=' + build.version).catch(function (e) {
       // Plain http on another host than this computer, or a private window: no offline copy.
       console.warn('bamboo-duel: no offline copy: ' + (e && e.message ? e.message : e));
     });
