@@ -142,7 +142,6 @@ export function siteTests(env) {
             && caches.keys().then((k) => k.length === 1 && k[0] === `bamboo-duel-${v}`), first.version);
 
           const second = repackage(site.dir, site.root);
-
           assert(second.version !== first.version && second.files['bamboo-duel.js'].name !== first.files['bamboo-duel.js'].name, 'the second build has the same names');
           await page.reload({ waitUntil: 'load' });
           await waitForLevel(page, 'Level0');
