@@ -239,6 +239,7 @@ export function siteTests(env) {
           await waitFor(page, 'the offline copy', () => navigator.serviceWorker.ready.then(() => caches.keys()).then((k) => k.length === 1), undefined, 300000);
 
           const { figures, firstFrame } = await evaluate(page, () => window.__loading);
+          const marks = await evaluate(page, () => Object.fromEntries(performance.getEntriesByType('mark').map((m) => [m.name, m.startTime])));
           const firstDone = Math.min(...GAME_FILES.map((n) => finished[n]));
           const lastDone = Math.max(...GAME_FILES.map((n) => finished[n]));
           assert(GAME_FILES.every((n) => finished[n]), `not every file seen to finish: ${JSON.stringify(finished)}`);
@@ -257,7 +258,9 @@ export function siteTests(env) {
           env.measures.push(`first visit: ${(bytes / 1e6).toFixed(2)} MB sent by tools/serve-web.sh in ${server.answers.length} answers `
             + `(${game.map((a) => `${served.get(a.path.slice(1))} ${(a.bytes / 1e3).toFixed(0)} kB ${a.encoding}`).join(', ')})`);
           env.measures.push(`slow 4G (150 ms, 1.6 Mbit/s) and CPU 4x, phone 390x844 at 3x: first frame ${(firstFrame / 1000).toFixed(2)} s from navigation; `
-            + `files in ${GAME_FILES.map((n) => `${n.split('.').pop()} ${((finished[n] - navigation) / 1000).toFixed(2)} s`).join(', ')}`);
+            + `files in ${GAME_FILES.map((n) => `${n.split('.').pop()} ${((finished[n] - navigation) / 1000).toFixed(2)} s`).join(', ')}; `
+            + `compiled and all in ${(marks['bamboo-files-in'] / 1000).toFixed(2)} s, glue run ${(marks['bamboo-glue-run'] / 1000).toFixed(2)} s, `
+            + `runtime up ${(marks['bamboo-runtime-up'] / 1000).toFixed(2)} s`);
         } finally {
           await context.close();
           await server.stop();

@@ -167,8 +167,16 @@
     });
   }
 
+  // Marks on the page's timeline (performance.getEntriesByType('mark')) say where a slow start
+  // goes: "bamboo-files-in" (every file downloaded, the program compiled), "bamboo-glue-run",
+  // "bamboo-runtime-up" (the program instantiated, the assets in its file system).
+  function mark(name) {
+    if (performance.mark) performance.mark(name);
+  }
+
   function start() {
     started = true;
+    mark('bamboo-files-in');
     showProgress();
     Module.locateFile = function (path) { return build.files[path] ? build.files[path].name : path; };
     Module.getPreloadedPackage = function () {
@@ -185,6 +193,7 @@
       return {};
     };
     Module.onRuntimeInitialized = function () {
+      mark('bamboo-runtime-up');
       // main() runs next and starts the frame loop; the first frame is drawn on the next
       // animation frame, so the game is on screen two animation frames from here.
       requestAnimationFrame(function () {
@@ -200,6 +209,7 @@
     glue.textContent = results[GLUE] + '\n//# sourceURL=' + build.files[GLUE].name + '\n';
     results[GLUE] = '';
     document.body.appendChild(glue);
+    mark('bamboo-glue-run');
     registerWorker();
   }
 
