@@ -121,7 +121,10 @@ class Handler(http.server.SimpleHTTPRequestHandler):
                 sent = len(body)
             except (BrokenPipeError, ConnectionResetError):
                 pass  # the browser went away (a test closed its page); nothing to answer
-        print('"%s" %d %d %s' % (self.requestline, code, sent, headers.get("Content-Encoding", "identity")), flush=True)
+        self.log_answer('"%s" %d %d %s' % (self.requestline, code, sent, headers.get("Content-Encoding", "identity")))
+
+    def log_answer(self, line):
+        print(line, flush=True)
 
 
 def main():
