@@ -4,6 +4,8 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -36,6 +38,14 @@ inline GameRun Run(const std::string& command) {
     (j.contains("summary") ? run.summary : run.levels.emplace_back()) = j;
   }
   return run;
+}
+
+// The whole of a file the run wrote (its log, say); "" when there is none.
+inline std::string ReadText(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
 }
 
 }  // namespace game_process
