@@ -4,13 +4,13 @@
 #include <sys/wait.h>
 
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "TextFile.h"
 
 namespace game_process {
 
@@ -41,11 +41,6 @@ inline GameRun Run(const std::string& command) {
 }
 
 // The whole of a file the run wrote (its log, say); "" when there is none.
-inline std::string ReadText(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using test_files::ReadText;
 
 }  // namespace game_process

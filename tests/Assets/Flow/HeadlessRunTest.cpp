@@ -367,8 +367,7 @@ TEST_F(HeadlessRun, AReplayThatCannotPlayWhatItClaimsSaysSoWithAnHonestStatus) {
                                           dataDir.string() + "' --replay '" + rec.string() + "' " + c.args + " 2>'" +
                                           err.string() + "'");
     EXPECT_EQ(run.exitCode, c.status);
-    std::ifstream errIn(err);
-    const std::string said((std::istreambuf_iterator<char>(errIn)), std::istreambuf_iterator<char>());
+    const std::string said = game_process::ReadText(err);
     if (c.said.empty())
       EXPECT_EQ(said, "");
     else
