@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <string>
 #include <cstring>
 
 #include "platform/prefs/BrowserStorage.h"
@@ -19,8 +20,10 @@ std::string Failure(const char* what, const std::filesystem::path& p) {
 }  // namespace
 
 std::string WriteFileDurably(const std::filesystem::path& file, std::string_view contents) {
+  std::string refused;
+  if (!browser_storage::CanKeep(refused)) return refused;
   std::filesystem::path tmp = file;
-  tmp += ".tmp";
+  tmp += ".tmp-" + std::to_string(::getpid());
   int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (fd < 0) return Failure("cannot create", tmp);
   const char* data = contents.data();
@@ -64,6 +67,20 @@ std::string WriteFileDurably(const std::filesystem::path& file, std::string_view
   // In the browser the file is only in memory until it is copied back to IndexedDB.
   if (why.empty()) browser_storage::Persist();
   return why;
+}
+
+void RemoveLeftoverTemporaries(const std::filesystem::path& file) {
+  const std::string prefix = file.filename().string() + ".tmp";
+  std::filesystem::path dir = file.parent_path();
+  if (dir.empty()) dir = ".";
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name == prefix || name.rfind(prefix + "-", 0) == 0) {
+      std::error_code ignored;
+      std::filesystem::remove(it->path(), ignored);
+    }
+  }
 }
 
 }  // namespace platform
