@@ -26,5 +26,6 @@ target_include_directories(game_flow PUBLIC ${_s})
 
 # The game's boot: registers every component and loads Assets/Resources/Scene.json.
 bamboo_library(bamboo_game_boot
-  SOURCES ${_s}/Boot/GameBoot.cpp ${_s}/Boot/RunRecorder.cpp ${_s}/Boot/StateHash.cpp ${_s}/Boot/AutoplayBot.cpp ${_s}/Boot/NewcomerBot.cpp
+  SOURCES ${_s}/Boot/GameBoot.cpp ${_s}/Boot/RunRecorder.cpp ${_s}/Boot/ViewShares.cpp ${_s}/Boot/StateHash.cpp ${_s}/Boot/StrokeBot.cpp ${_s}/Boot/AutoplayBot.cpp
+    ${_s}/Boot/NewcomerBot.cpp ${_s}/Boot/FollowerBot.cpp
   DEPS game_flow platform_app platform_audio)

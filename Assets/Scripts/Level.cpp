@@ -15,6 +15,8 @@ void Level::VisitFields(platform::FieldVisitor& v) {
   v("battleVirtualCamera", battleVirtualCamera);
   v("failedVirtualCamera", failedVirtualCamera);
   v("stalemateSeconds", stalemateSeconds, 0.0f, 86400.0f);
+  v("enemyRagdollPrefab", enemyRagdollPrefab);
+  v("enemyKatanaPrefab", enemyKatanaPrefab);
 }
 
 namespace {
@@ -61,7 +63,9 @@ void Level::Spawn(const LevelTable& table) {
   if (_enemy) {
     Ragdoll* ragdoll = nullptr;
     Katana* katana = nullptr;
-    if (SpawnFighter(*_enemy, table.EnemyRagdollPrefab(), table.KatanaPrefab(), transform(), ragdoll, katana))
+    const auto& body = enemyRagdollPrefab ? enemyRagdollPrefab : table.EnemyRagdollPrefab();
+    const auto& blade = enemyKatanaPrefab ? enemyKatanaPrefab : table.KatanaPrefab();
+    if (SpawnFighter(*_enemy, body, blade, transform(), ragdoll, katana))
       _enemy->ManualStart(ragdoll, table.EnemyRagdollSetting(), katana, _player.Get());
     else
       _enemy.Reset();

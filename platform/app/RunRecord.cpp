@@ -11,6 +11,7 @@
 
 #include "platform/app/Application.h"
 #include "platform/core/Files.h"
+#include "platform/core/JsonNesting.h"
 #include "platform/input/KeyEvents.h"
 
 namespace platform {
@@ -224,6 +225,10 @@ bool ReadHeader(const Json& doc, Reader& r, RunRecord& out) {
 }  // namespace
 
 bool ParseRunRecord(std::string_view text, const std::string& file, RunRecord& out, std::string& error) {
+  if (std::string pointer, reason; !CheckJsonNesting(text, pointer, reason)) {
+    error = file + ": " + pointer + ": " + reason;
+    return false;
+  }
   Json doc = Json::parse(text.begin(), text.end(), nullptr, false);
   if (doc.is_discarded()) {
     error = file + ": not valid JSON";

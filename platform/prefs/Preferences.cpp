@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Files.h"
+#include "platform/core/JsonNesting.h"
 #include "platform/core/Log.h"
 #include "platform/prefs/BrowserStorage.h"
 #include "platform/prefs/DurableFile.h"
@@ -114,6 +115,8 @@ bool ReadStore(const std::filesystem::path& file, Json& out, const char* then = 
       return false;
     }
     // A regular file too big to be a store is kept aside like any other unreadable one.
+  } else if (std::string pointer, reason; !CheckJsonNesting(text, pointer, reason)) {
+    why = pointer + ": " + reason;
   } else {
     try {
       Json j = Json::parse(text);

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "Boot/StateHash.h"
+#include "Boot/ViewShares.h"
 #include "platform/app/Application.h"
 #include "platform/core/Fnv1a.h"
 
@@ -56,8 +57,12 @@ void RunRecorder::OnLevelEnded(const Main::LevelOutcome& o) {
     j["playerHp"] = o.playerHp;
     j["enemyHp"] = o.enemyHp;
     j["ending"] = o.ending;
-    if (const Level* level = main_ ? main_->CurrentLevel() : nullptr)
+    if (const Level* level = main_ ? main_->CurrentLevel() : nullptr) {
       j["stateHash"] = platform::Fnv1a::ToHex(StateHash(level->object()));
+      ViewShares::Shares view;
+      if (const auto* shares = object().GetComponent<ViewShares>(); shares && shares->Of(level, view))
+        j["view"] = {{"enemyHead", view.enemyHead}, {"playerBlade", view.playerBlade}, {"headHidden", view.headHidden}};
+    }
     line = j.dump();
     j["saved"] = false;
     unsaved = j.dump();

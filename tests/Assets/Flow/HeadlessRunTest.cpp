@@ -121,6 +121,27 @@ TEST_F(HeadlessRun, TheSameSeedRepeatsExactly) {
   EXPECT_EQ(a.summary["frames"], b.summary["frames"]);
 }
 
+// Each player draws from a stream of its own: the same seed repeats a player's duel exactly, and
+// the three players play the same seed differently.
+TEST_F(HeadlessRun, EachPlayerRepeatsItsSeedAndPlaysItsOwnStrokes) {
+  std::vector<std::string> hashes;
+  for (const char* player : {"bot", "newcomer", "follower"}) {
+    SCOPED_TRACE(player);
+    const std::string args = std::string("--autoplay ") + player + " --levels 1 --seed 12";
+    const GameRun a = Play(args);
+    fs::remove(dataDir / "prefs.json");
+    const GameRun b = Play(args);
+    fs::remove(dataDir / "prefs.json");
+    ASSERT_EQ(a.exitCode, 0);
+    ASSERT_EQ(a.levels.size(), 1u);
+    EXPECT_EQ(a.levels, b.levels);
+    hashes.push_back(a.levels[0]["stateHash"].get<std::string>());
+  }
+  EXPECT_NE(hashes[0], hashes[1]);
+  EXPECT_NE(hashes[1], hashes[2]);
+  EXPECT_NE(hashes[0], hashes[2]);
+}
+
 // The state one short seeded run ends its first level in (the level line's stateHash), pinned so an
 // accidental change of behaviour anywhere in the game is caught. Change it only with a deliberate
 // change of physics or data (the physics settings or engine, the fighters, the levels, the bot).
