@@ -46,4 +46,20 @@ std::string FolderLock::Take(const std::filesystem::path& file) {
   }
 }
 
+FolderPresence::~FolderPresence() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+bool FolderPresence::Mark(const std::filesystem::path& file) {
+  if (fd_ >= 0) ::close(fd_);
+  std::filesystem::path name = file;
+  name += ".open";
+  fd_ = ::open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0600);
+  if (fd_ < 0) return false;
+  // An exclusive lock is only had while nobody else holds the shared one.
+  const bool alone = ::flock(fd_, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK;
+  ::flock(fd_, LOCK_SH | LOCK_NB);
+  return !alone;
+}
+
 }  // namespace platform

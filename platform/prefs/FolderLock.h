@@ -30,4 +30,21 @@ class FolderLock {
   bool held_ = false;
 };
 
+// Marks a file as in use by this process for as long as it lives (a shared flock on
+// "<file>.open"), and tells whether another process had it marked already: a game that finds
+// another one on its data folder says so. Nothing waits on it.
+class FolderPresence {
+ public:
+  FolderPresence() = default;
+  FolderPresence(const FolderPresence&) = delete;
+  FolderPresence& operator=(const FolderPresence&) = delete;
+  ~FolderPresence();
+
+  // Marks `file` (leaving any file marked before); true when another process has it marked too.
+  bool Mark(const std::filesystem::path& file);
+
+ private:
+  int fd_ = -1;
+};
+
 }  // namespace platform

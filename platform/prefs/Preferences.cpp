@@ -236,7 +236,12 @@ void Preferences::Open(std::filesystem::path dataDir) {
     RemoveLeftoverTemporaries(s.file);
   }
   if (ReadStore(s.file, s.values)) s.base = s.values;
-  if (std::string why; !browser_storage::CanKeep(why)) Log::Warning("preferences: " + why);
+  if (std::string why; !browser_storage::CanKeep(why)) {
+    Log::Warning("preferences: " + why);
+  } else if (static FolderPresence presence; presence.Mark(s.file)) {
+    Log::Info("preferences: another game is running on " + s.dir.string() +
+              "; the two share it (each keeps the other's values, the higher levelIndex is kept)");
+  }
 }
 
 void Preferences::OpenInMemory() {

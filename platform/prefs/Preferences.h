@@ -36,8 +36,9 @@ class Preferences {
   static const std::filesystem::path& DataDir();
 
   static int GetInt(std::string_view key, int defaultValue = 0);
-  // True once the store holds the value on disk (or in memory only, before Open); false when
-  // it was refused or its write failed (logged), the value then kept for this run only.
+  // True once the store holds the value on disk (or in memory only, before Open), or a higher one
+  // another game stored under a KeepHigher key; false when it was refused or its write failed
+  // (logged), the value then kept for this run only and written again with the next write.
   static bool SetInt(std::string_view key, int value);
   static std::string GetString(std::string_view key, std::string_view defaultValue = "");
   // As SetInt.

@@ -176,7 +176,8 @@ TEST(SharedDataDirRun, TwoGamesOnOneDataFolderLoseNoPrintedClearAndNeverLowerThe
   // Nothing of the writes is left behind: no half-written file nor one kept aside as unreadable.
   for (const fs::directory_entry& e : fs::directory_iterator(dataDir)) {
     const std::string name = e.path().filename().string();
-    EXPECT_TRUE(name == "prefs.json" || name == "prefs.json.lock") << "left in the data folder: " << name;
+    EXPECT_TRUE(name == "prefs.json" || name == "prefs.json.lock" || name == "prefs.json.open")
+        << "left in the data folder: " << name;
   }
   // Not vacuous: the games cleared levels, and the index moved on with them.
   EXPECT_GE(clears, kRounds);

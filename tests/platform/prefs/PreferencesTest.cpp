@@ -344,6 +344,36 @@ TEST_F(PreferencesTest, TwoWritersAtOnceKeepEveryAcknowledgedValue) {
   EXPECT_TRUE(FilesStartingWith(dir_, "prefs.json.tmp").empty());
 }
 
+// A game that opens the store while another game has it open says so; once that one is gone, it
+// does not.
+TEST_F(PreferencesTest, OpeningAStoreAnotherGameHasOpenSaysSo) {
+  fs::create_directories(dir_);
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    ::dup2(fds[1], STDOUT_FILENO);
+    ::close(fds[0]);
+    ::close(fds[1]);
+    ::execl(PREFS_WRITER, PREFS_WRITER, dir_.c_str(), "1", "counter.other", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(fds[1]);
+  std::int32_t value = 0;
+  ASSERT_EQ(::read(fds[0], &value, sizeof value), static_cast<ssize_t>(sizeof value)) << "the writer did not start";
+  const std::string told = "preferences: another game is running on " + dir_.string() + "; the two share it";
+  LogCapture log;
+  Preferences::Open(dir_);
+  EXPECT_EQ(log.CountContaining(LogLevel::Info, told), 1);
+  ASSERT_EQ(::kill(pid, SIGKILL), 0);
+  ASSERT_EQ(::waitpid(pid, nullptr, 0), pid);
+  ::close(fds[0]);
+  log.Clear();
+  Preferences::Open(dir_);
+  EXPECT_EQ(log.CountContaining(LogLevel::Info, told), 0);
+}
+
 TEST_F(PreferencesTest, AnUnwritableFolderIsLoggedAndValuesLiveOnForTheRun) {
   fs::create_directories(dir_);
   std::ofstream(dir_ / "file") << "x";
