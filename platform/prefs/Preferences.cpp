@@ -16,7 +16,6 @@
 #include "platform/core/JsonNesting.h"
 #include "platform/core/Log.h"
 #include "platform/prefs/BrowserStorage.h"
-#include "platform/prefs/DurableFile.h"
 #include "platform/prefs/FolderLock.h"
 
 namespace platform {
@@ -186,16 +185,23 @@ bool Write() {
     s.deletedAll = false;
     return true;
   }
+  // A tab that does not own the progress writes nothing (it would be copied over the owner's).
+  std::string why;
+  if (!browser_storage::CanKeep(why)) {
+    Log::Error("preferences not saved: " + why);
+    return false;
+  }
   FolderLock lock;
-  std::string why = lock.Take(s.file);
+  why = lock.Take(s.file);
   if (why.empty()) {
     Json theirs;
     // A file made unreadable since (kept aside, logged) gives nothing to merge with: what this
     // run last saw stands for it.
     if (!ReadStore(s.file, theirs, "writing what this run holds")) theirs = s.base;
     Json merged = Merge(s, theirs);
-    why = WriteFileDurably(s.file, merged.dump(2) + "\n");
-    if (why.empty()) {
+    if (WriteFileDurably(s.file, merged.dump(2) + "\n", why, 0600)) {
+      // In the browser the file is only in memory until it is copied back to IndexedDB.
+      browser_storage::Persist();
       for (const std::string& key : s.changed) {
         if (auto mine = s.values.find(key); mine != s.values.end())
           s.asked[key] = *mine;
@@ -233,7 +239,7 @@ void Preferences::Open(std::filesystem::path dataDir) {
   } else if (lock.Held()) {
     // A temporary file is only ever left by a write that never finished: the real file is intact.
     // With the lock held no other game is in the middle of one.
-    RemoveLeftoverTemporaries(s.file);
+    RemoveDurableTempFiles(s.file);
   }
   if (ReadStore(s.file, s.values)) s.base = s.values;
   if (std::string why; !browser_storage::CanKeep(why)) {
