@@ -423,7 +423,7 @@ TEST_F(BootTest, AClearThatCannotBeStoredKeepsAWindowPlayingAndSaysSo) {
       continue;
     }
     EXPECT_FALSE(Application::QuitRequested());
-    EXPECT_EQ(printed, "level 0 (Level0): cleared after 0.02 s, player hp 1.00, enemy hp 1.00, not saved\n");
+    EXPECT_EQ(printed, "LEVEL 1 (Level0): cleared after 0.02 s, player hp 1.00, enemy hp 1.00, not saved\n");
     EXPECT_EQ(runReport.cleared, 1);
     runLoop.Frame(1.0 / 60);
     EXPECT_EQ(main->LevelIndex(), 1);  // the next level is played
