@@ -217,6 +217,9 @@ const tests = [
       await waitFor(page, 'the overlay to go', () => !window.Module.bamboo.object('Main', 'Overlay').images[0].enabled);
       assert(await prefInt(page, 'levelIndex') === 1, 'levelIndex not stored as 1');
       assert(!(await object(page, 'Level0')), 'Level0 still there');
+      // The copy to IndexedDB runs after the store (under a second on an idle machine, longer on
+      // a loaded one); a reload before it ends would lose it.
+      await waitFor(page, 'the write-back to IndexedDB', () => !window.Module.bambooStorage.pending());
 
       await page.reload({ waitUntil: 'load' });
       await waitForLevel(page, 'Level1');
