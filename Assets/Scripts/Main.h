@@ -119,8 +119,8 @@ class Main : public platform::Component, public platform::PointerDownHandler, pu
   bool _coLevelRunning = false;
   bool _levelSequenceStopped = false;
   Phase _phase = Phase::Idle;
-  bool _clearPending = false;  // in a clear's wait, its index not yet advanced and stored
-  bool _progressUnsaved = false;
+  bool _clearPending = false;         // in a clear's wait, its index not yet advanced and stored
+  bool _progressUnsaved = false;      // a clear's store failed and no later one succeeded
   bool _strokeFromLastLevel = false;  // the pointer was held at the load and not lifted since
   platform::Ref<::VirtualCameraManager> _virtualCameraManager;
   double _levelStartTime = 0;
