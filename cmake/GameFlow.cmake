@@ -17,6 +17,8 @@ bamboo_library(game_flow
     ${_s}/Hud/DuelHud.cpp
     ${_s}/Hud/FirstRunHint.cpp
     ${_s}/Hud/TryAgainCard.cpp
+    ${_s}/Hud/BodySilhouette.cpp
+    ${_s}/Hud/StalemateClock.cpp
     ${_s}/GameAudio.cpp
     ${_s}/PauseMenu.cpp
     ${_s}/Boot/RegisterFlow.cpp

@@ -522,8 +522,8 @@ def write_text(path, text):
         raise
 
 
-def fmt(value, spec):
-    return "–" if value is None else format(value, spec)
+def fmt(value, pattern):
+    return "–" if value is None else format(value, pattern)
 
 
 def write_markdown(out, report):

@@ -1,5 +1,8 @@
 #include "Level.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "Ground.h"
 #include "Katana.h"
 #include "LevelTable.h"
@@ -96,10 +99,16 @@ void Level::ManualFixedUpdate(float deltaTime, bool pointerDown, platform::Vecto
     _playedSeconds += deltaTime;
     if (_playedSeconds >= stalemateSeconds) {
       _end = true;
+      _timedOut = true;
       platform::Log::Info("stalemate: nobody fell in " + std::to_string(static_cast<int>(stalemateSeconds)) +
                           " s, the level is played again");
     }
   }
+}
+
+float Level::StalemateSecondsLeft() const {
+  if (stalemateSeconds <= 0) return std::numeric_limits<float>::infinity();
+  return std::max(0.0f, stalemateSeconds - _playedSeconds);
 }
 
 void Level::ManualUpdate(float deltaTime) {

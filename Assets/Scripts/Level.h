@@ -56,6 +56,13 @@ class Level : public platform::Component {
   // Ends the level as cleared (a debugging aid).
   void ForceClear();
 
+  // The stalemate clock: seconds of play counted so far, and how many are left before it ends the
+  // level (infinity without a limit; 0 once it has run out).
+  float PlayedSeconds() const { return _playedSeconds; }
+  float StalemateSecondsLeft() const;
+  // True when the level ended because its time ran out with both fighters standing.
+  bool TimedOut() const { return _timedOut; }
+
   Player* GetPlayer() const { return _player.Get(); }
   Enemy* GetEnemy() const { return _enemy.Get(); }
 
@@ -64,6 +71,7 @@ class Level : public platform::Component {
 
   bool _end = false;
   bool _cleared = false;
+  bool _timedOut = false;
   float _playedSeconds = 0;
   Main* _main = nullptr;
   platform::Ref<Player> _player;

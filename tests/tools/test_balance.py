@@ -13,7 +13,7 @@ import unittest
 SOURCE = os.environ.get("BAMBOO_SOURCE_DIR", os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))))
 TOOL = os.path.join(SOURCE, "tools", "balance.py")
 GAME = os.environ.get("BAMBOO_DUEL")
-PLAYERS = "bot,newcomer,idle"
+PLAYERS = "bot,follower,newcomer,idle"
 
 loader = importlib.machinery.SourceFileLoader("balance", TOOL)
 balance = types.ModuleType(loader.name)
@@ -73,7 +73,7 @@ class TinySweep(unittest.TestCase):
         done = subprocess.run([sys.executable, TOOL, "--levels", "2", "--duels", "2", "--jobs", "4", "--out", out,
                                "--players", PLAYERS, "--game", GAME], capture_output=True, text=True)
         self.assertEqual(done.returncode, 0, done.stderr)
-        self.assertIn("12/12 duels", done.stderr)  # the progress line reached the end
+        self.assertIn("16/16 duels", done.stderr)  # the progress line reached the end
         with open(os.path.join(out, "balance.json"), "rb") as f:
             return f.read()
 
@@ -84,14 +84,15 @@ class TinySweep(unittest.TestCase):
             rows = report["rows"]
             self.assertEqual(report["duelsPerLevel"], 2)
             self.assertEqual([(r["level"], r["name"], r["player"]) for r in rows],
-                             [(0, "Level0", "bot"), (0, "Level0", "newcomer"), (0, "Level0", "idle"),
-                              (1, "Level1", "bot"), (1, "Level1", "newcomer"), (1, "Level1", "idle")])
+                             [(0, "Level0", "bot"), (0, "Level0", "follower"), (0, "Level0", "newcomer"),
+                              (0, "Level0", "idle"), (1, "Level1", "bot"), (1, "Level1", "follower"),
+                              (1, "Level1", "newcomer"), (1, "Level1", "idle")])
             self.assertEqual(report["failures"], [])
 
             # The listed commands, run one by one by the shell, play the same duels.
             listed = subprocess.run([sys.executable, TOOL, "--list", "--levels", "2", "--duels", "2", "--game", GAME,
                                      "--players", PLAYERS], capture_output=True, text=True, check=True).stdout.splitlines()
-            self.assertEqual(len(listed), 12)
+            self.assertEqual(len(listed), 16)
             played = [json.loads(subprocess.run(c, shell=True, capture_output=True, text=True, check=True).stdout)
                       for c in listed]
             for row in rows:
@@ -106,6 +107,9 @@ class TinySweep(unittest.TestCase):
                     for ending in ("headCut", "fall", "stalemate"):
                         self.assertEqual(row[ending], sum(d["ending"] == ending for d in mine))
                     self.assertTrue(all(2.5 < d["seconds"] <= 125 for d in mine), mine)  # the bots watch 2.5 s first
+                    # The game's view shares reach the row as their mean over the duels.
+                    for key in ("enemyHead", "playerBlade", "headHidden"):
+                        self.assertAlmostEqual(row["view"][key], sum(d["view"][key] for d in mine) / 2, delta=1e-4)
                     if row["player"] == "idle":
                         self.assertEqual(row["lostWithin15To90"],
                                          sum(not d["cleared"] and 15 <= d["seconds"] <= 90 for d in mine))
@@ -115,7 +119,7 @@ class TinySweep(unittest.TestCase):
 
             with open(os.path.join(tmp, "a", "balance.md"), encoding="utf-8") as f:
                 table = f.read().splitlines()
-            self.assertEqual(sum(1 for t in table if t.startswith(("| 1 | Level0 |", "| 2 | Level1 |"))), 6)
+            self.assertEqual(sum(1 for t in table if t.startswith(("| 1 | Level0 |", "| 2 | Level1 |"))), 8)
             self.assertTrue(table[2].startswith("| 1 | Level0 | bot | 2 | 0 |"))
             # The bounds the rows cover are checked in the report.
             self.assertIn("| skilled bot clears >= 90 % of level 1 |", "\n".join(table))

@@ -36,6 +36,7 @@ void RunRecorder::OnLevelEnded(const Main::LevelOutcome& o) {
   if (context_.options.json) {
     nlohmann::ordered_json j;
     j["level"] = o.levelIndex;
+    j["number"] = static_cast<long long>(o.levelIndex) + 1;  // as the HUD shows it: LEVEL 1 for index 0
     j["name"] = o.name;
     j["cleared"] = o.cleared;
     j["seconds"] = o.seconds;
@@ -53,7 +54,8 @@ void RunRecorder::OnLevelEnded(const Main::LevelOutcome& o) {
     char text[160];
     std::snprintf(text, sizeof text, "): %s after %.2f s, player hp %.2f, enemy hp %.2f", o.cleared ? "cleared" : "failed",
                   o.seconds, static_cast<double>(o.playerHp), static_cast<double>(o.enemyHp));
-    line = "level " + std::to_string(o.levelIndex) + " (" + o.name + text;
+    // Numbered as the HUD shows it (LEVEL 1 for the first), with the level template's name.
+    line = "LEVEL " + std::to_string(static_cast<long long>(o.levelIndex) + 1) + " (" + o.name + text;
   }
   // A clear's line waits until its new index is stored: a printed clear is one no crash can lose.
   if (o.cleared)
