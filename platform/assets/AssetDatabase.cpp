@@ -138,11 +138,6 @@ class Worker {
     idle_.wait(lock, [this] { return queue_.empty() && !busy_; });
   }
 
-  bool IsDecoded(const Job& job) {
-    std::lock_guard lock(mutex_);
-    return job.decodeDone;
-  }
-
  private:
   void Run() {
     std::unique_lock lock(mutex_);
@@ -182,8 +177,6 @@ class Worker {
       job->decodeDone = true;
     }
   }
-
-  bool IsDecoded(const Job& job) { return job.decodeDone; }
 
  private:
   std::deque<std::shared_ptr<Job>> queue_;
@@ -266,7 +259,7 @@ struct Database {
 
   bool InsideRoot(AssetFile& file, std::string& error) const {
     std::filesystem::path real;
-    if (std::string why = ResolveInsideRoot(root, file.file, real); !why.empty()) {
+    if (std::string why; !ResolveInsideRoot(root, file.file, real, why)) {
       error = file.name + ": " + why;
       return false;
     }
@@ -337,16 +330,21 @@ std::string PrintablePath(std::string_view path) {
   return out;
 }
 
-std::string ResolveInsideRoot(const std::filesystem::path& root, const std::filesystem::path& file,
-                              std::filesystem::path& real) {
+bool ResolveInsideRoot(const std::filesystem::path& root, const std::filesystem::path& file,
+                       std::filesystem::path& real, std::string& why) {
   std::error_code ec;
   real = std::filesystem::canonical(file, ec);
   const std::filesystem::path realRoot = ec ? std::filesystem::path() : std::filesystem::canonical(root, ec);
-  if (ec) return "cannot be read: " + ec.message();
+  if (ec) {
+    why = "cannot be read: " + ec.message();
+    return false;
+  }
   const std::filesystem::path inside = real.lexically_relative(realRoot);
-  if (inside.empty() || *inside.begin() == "..")
-    return "refused: it is a link to " + PrintablePath(real.string()) + ", outside the asset root";
-  return {};
+  if (inside.empty() || *inside.begin() == "..") {
+    why = "refused: it is a link to " + PrintablePath(real.string()) + ", outside the asset root";
+    return false;
+  }
+  return true;
 }
 
 std::string CheckAssetPath(std::string_view path) {
@@ -502,7 +500,6 @@ void AssetDatabase::Update() {
   }
 }
 
-void AssetDatabase::WaitForWorker() { Db().worker.Drain(); }
 
 size_t AssetDatabase::CachedCount() {
   size_t n = 0;

@@ -107,8 +107,6 @@ class AssetDatabase {
   static std::shared_ptr<AsyncOperation> ReleaseUnused();
   // Once per frame, as an end-of-frame step: finishes decoded loads, then pending releases.
   static void Update();
-  // Blocks until the worker has decoded everything queued so far (tests, shutdown).
-  static void WaitForWorker();
 
   // Cached entries (an asset cached under two types counts twice).
   static size_t CachedCount();
@@ -149,8 +147,8 @@ std::string CheckAssetPath(std::string_view path);
 // The path for messages: control characters as \xNN.
 std::string PrintablePath(std::string_view path);
 // Names are checked as text; a symbolic link can still point anywhere. Resolves `file` into `real`
-// and returns an empty string when it lies inside `root`, else the reason it is refused.
-std::string ResolveInsideRoot(const std::filesystem::path& root, const std::filesystem::path& file,
-                              std::filesystem::path& real);
+// and is true when it lies inside `root`; false with the reason it is refused in `why`.
+bool ResolveInsideRoot(const std::filesystem::path& root, const std::filesystem::path& file,
+                       std::filesystem::path& real, std::string& why);
 
 }  // namespace platform

@@ -35,18 +35,11 @@ using namespace platform;
 class BootTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    static const bool once = [] {
-      RegisterPlatformServices();
-      game.registerComponents();
-      return true;
-    }();
-    (void)once;
+    PrepareRun(options, game);  // as a run starts: seed, registrations, the shipped assets, the clock
     dir = fs::temp_directory_path() / ("bamboo-boot-" + std::to_string(::getpid()));
     fs::create_directories(dir);
     Preferences::Open(dir);
     Preferences::DeleteAll();
-    AssetDatabase::SetRoot(BAMBOO_ASSET_ROOT);
-    TimeControl::Reset();
     loop.AddEndOfFrameStep([] { AssetDatabase::Update(); });
   }
   void TearDown() override {
@@ -332,9 +325,13 @@ TEST_F(BootTest, DataNestedDeeperThanTheLimitIsABootErrorNotACrash) {
     SCOPED_TRACE(file);
     fs::remove_all(assets);
     fs::copy(BAMBOO_ASSET_ROOT, assets, fs::copy_options::recursive);
-    std::ifstream in(assets / file);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    in.close();
+    std::string text;
+    {
+      std::ifstream in(assets / file);
+      std::ostringstream whole;
+      whole << in.rdbuf();
+      text = whole.str();
+    }
     ASSERT_EQ(text.find('{'), text.find_first_not_of(" \n\t"));
     text.insert(text.find('{') + 1, "\"deep\": " + deep + ",");
     std::ofstream(assets / file, std::ios::trunc) << text;
