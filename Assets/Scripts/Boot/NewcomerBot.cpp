@@ -5,7 +5,6 @@
 #include <numbers>
 
 #include "platform/core/Screen.h"
-#include "platform/core/Time.h"
 
 namespace boot {
 
@@ -13,19 +12,7 @@ using platform::Vector2;
 
 // A stream of its own, apart from the skilled bot's for the same seed.
 NewcomerBot::NewcomerBot(platform::ScriptedPointerSource& source, Main& main, uint32_t seed)
-    : source_(source), main_(&main), random_(seed ^ 0x6a09e667u) {}
-
-void NewcomerBot::OnFrame() {
-  const double now = platform::Time::unscaledTime();
-  const Level* level = main_ ? main_->CurrentLevel() : nullptr;
-  if (level != watched_) {
-    watched_ = level;
-    busyUntil_ = std::max(busyUntil_, now + kOpeningWatchSeconds);
-  }
-  if (now < busyUntil_) return;
-  if (!level || level->End()) return;
-  PlanStroke(now);
-}
+    : StrokeBot(source, main, seed, 0x6a09e667u) {}
 
 void NewcomerBot::PlanStroke(double now) {
   std::uniform_real_distribution<float> unit(0, 1);
@@ -42,10 +29,7 @@ void NewcomerBot::PlanStroke(double now) {
   const int moves = std::max(1, static_cast<int>(std::lround(length / speed / kSampleInterval)));
   points_.clear();
   for (int i = 0; i <= moves; ++i) points_.push_back(a + (b - a) * (static_cast<float>(i) / static_cast<float>(moves)));
-  const double start = now + pause;
-  source_.AddStroke(kFingerId, start, points_, kSampleInterval);
-  busyUntil_ = start + kSampleInterval * static_cast<double>(points_.size() + 1);
-  ++strokes_;
+  Queue(now + pause, points_, kSampleInterval);
 }
 
 }  // namespace boot
