@@ -9,6 +9,7 @@
 #include "Main.h"
 #include "Ragdoll.h"
 #include "platform/assets/FieldVisitor.h"
+#include "platform/core/Time.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
 
@@ -77,12 +78,17 @@ void BodySilhouette::OnLateFrame() {
   // seen from behind, the enemy from the front.
   const float middle = side == 0 ? (Margin + FigureHalfWidth) * k : screenW - (Margin + FigureHalfWidth) * k;
   const float towardsRight = side == 0 ? 1.0f : -1.0f;
+  const bool newBody = body != _body;
+  _body = body;
+  const float fade = platform::Time::deltaTime() / FlashSeconds;
   for (int i = 0; i < Segments; ++i) {
     const size_t at = static_cast<size_t>(i);
     platform::ui::Image& rim = *_rim[at];
     platform::ui::Image& fill = *_fill[at];
     const RagdollPart* part = body ? body->SegmentAt(i) : nullptr;
-    _ratio[at] = part ? (part->IsDead() ? 0.0f : std::clamp(part->HpRatio(), 0.0f, 1.0f)) : 1.0f;
+    const float ratio = part ? (part->IsDead() ? 0.0f : std::clamp(part->HpRatio(), 0.0f, 1.0f)) : 1.0f;
+    _flash[at] = newBody ? 0.0f : ratio < _ratio[at] ? 1.0f : std::max(0.0f, _flash[at] - fade);
+    _ratio[at] = ratio;
     const bool gone = part && part->IsDead();
     const Box& b = kFigure[i];
     // Whole pixels, so the small figure stays crisp.
@@ -92,7 +98,8 @@ void BodySilhouette::OnLateFrame() {
     const float rimPx = std::max(1.0f, std::round(Rim * k));
     fill.position = {x0, bottom};
     fill.size = {std::max(1.0f, x1 - x0), std::max(1.0f, top - bottom)};
-    fill.color = gone ? GoneColor : HealthColor(_ratio[at]);
+    const platform::Color tint = gone ? GoneColor : HealthColor(ratio);
+    fill.color = platform::Color::Lerp(tint, platform::Color::White(), _flash[at]);
     rim.position = {x0 - rimPx, bottom - rimPx};
     rim.size = {fill.size.x + 2 * rimPx, fill.size.y + 2 * rimPx};
     rim.color = RimColor;

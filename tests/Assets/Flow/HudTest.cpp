@@ -8,6 +8,7 @@
 #include "Hud/BodySilhouette.h"
 #include "Hud/DuelHud.h"
 #include "Hud/FirstRunHint.h"
+#include "Hud/HealthColor.h"
 #include "Hud/HudText.h"
 #include "Hud/StalemateClock.h"
 #include "Hud/TryAgainCard.h"
@@ -150,9 +151,9 @@ TEST(TryAgainCard, UpThroughTheFailedWaitThenTheRetryComesOutOfTheDark) {
   }
 }
 
-// Each fighter's figure shows every segment's own hit points: a hit on the enemy's thigh lowers
-// and recolours that segment of the enemy's figure alone, a segment that broke away shows as
-// gone, and the head follows the head.
+// Each fighter's figure shows every segment's own hit points: a hit on the enemy's thigh flashes,
+// then lowers and recolours that segment of the enemy's figure alone, a segment that broke away
+// shows as gone, and the head follows the head.
 TEST(BodySilhouette, AHitOnALimbLowersThatSegmentOfItsFighterOnly) {
   FlowWorld w(kTwo);
   w.Frames(2);
@@ -174,16 +175,24 @@ TEST(BodySilhouette, AHitOnALimbLowersThatSegmentOfItsFighterOnly) {
   ASSERT_GT(hp, 0.1f);
   w.Frame();
   EXPECT_FLOAT_EQ(enemy->ShownRatio(7), hp);
-  EXPECT_NE(enemy->ShownColor(7), full);
+  EXPECT_EQ(enemy->Flash(7), 1);
+  EXPECT_EQ(enemy->ShownColor(7), platform::Color::White());
   for (int i = 0; i < BodySilhouette::Segments; ++i) {
     if (i != 7) {
       EXPECT_FLOAT_EQ(enemy->ShownRatio(i), 1) << i;
+      EXPECT_EQ(enemy->Flash(i), 0) << i;
     }
     EXPECT_FLOAT_EQ(player->ShownRatio(i), 1) << i;
+    EXPECT_EQ(player->Flash(i), 0) << i;
   }
-  // Broken away: gone from the figure.
+  const int flashFrames = static_cast<int>(BodySilhouette::FlashSeconds / FlowWorld::kFrame) + 1;
+  w.Frames(flashFrames);
+  EXPECT_EQ(enemy->Flash(7), 0);
+  EXPECT_EQ(enemy->ShownColor(7), HealthColor(hp));
+  EXPECT_NE(enemy->ShownColor(7), full);
+  // Broken away: gone from the figure, after its flash.
   Must(body.SegmentAt(5)).TakeDamage({}, {0, 0, 1000}, {0, 0, 1});  // the left upper arm
-  w.Frame();
+  w.Frames(flashFrames + 1);
   EXPECT_EQ(enemy->ShownRatio(5), 0);
   EXPECT_EQ(enemy->ShownColor(5), BodySilhouette::GoneColor);
   // The head's segment follows the head, as the bar does.
