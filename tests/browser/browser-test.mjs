@@ -9,6 +9,7 @@ import {
   startFrameClock, state, touchDrag, waitForFrame, waitForLevel, watchForSound,
 } from './game.mjs';
 import { phoneTests } from './phone.mjs';
+import { siteTests } from './site.mjs';
 
 const args = process.argv.slice(2);
 const onlyAt = args.indexOf('--only');
@@ -314,6 +315,8 @@ const tests = [
     measures,
   }),
 ];
+
+tests.push(...siteTests({ webDir, measures, get browser() { return browser; } }));
 
 let ok = false;
 try {
