@@ -7,6 +7,7 @@
 #include "platform/assets/Instantiate.h"
 #include "platform/render/ParticleEffect.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/core/Mathf.h"
 
 using platform::Quaternion;
 using platform::Vector2;
@@ -163,9 +164,9 @@ void Ragdoll::Swing(bool pointerDown, Vector2 pointer, float deltaTime) {
     _isPointerDown = false;
   }
 
-  _swingUpVelocity *= std::exp(-5.0f * deltaTime);
+  _swingUpVelocity *= platform::Mathf::Exp(-5.0f * deltaTime);
   _swingUpRatio = Clamp01(_swingUpRatio + _swingUpVelocity * deltaTime);
-  _swingRightVelocity *= std::exp(-15.0f * deltaTime);
+  _swingRightVelocity *= platform::Mathf::Exp(-15.0f * deltaTime);
   _swingRightRatio = Clamp01(_swingRightRatio + _swingRightVelocity * deltaTime);
 
   const float r = _swingRightRatio;
