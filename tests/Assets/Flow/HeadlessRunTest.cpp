@@ -124,7 +124,7 @@ TEST_F(HeadlessRun, TheSameSeedRepeatsExactly) {
 // The state one short seeded run ends its first level in (the level line's stateHash), pinned so an
 // accidental change of behaviour anywhere in the game is caught. Change it only with a deliberate
 // change of physics or data (the physics settings or engine, the fighters, the levels, the bot).
-constexpr const char* kGoldenStateHash = "cc2894b0c18e5c44";  // 15 joint iterations and the retuned ten-level curve
+constexpr const char* kGoldenStateHash = "7b7c0899401fb313";  // the portable transcendental functions
 
 TEST_F(HeadlessRun, AShortSeededRunEndsInThePinnedState) {
   const GameRun run = Play("--autoplay --levels 1 --seed 1");
