@@ -17,6 +17,8 @@ bamboo_library(game_flow
     ${_s}/Hud/DuelHud.cpp
     ${_s}/Hud/FirstRunHint.cpp
     ${_s}/Hud/TryAgainCard.cpp
+    ${_s}/Hud/BodySilhouette.cpp
+    ${_s}/Hud/StalemateClock.cpp
     ${_s}/GameAudio.cpp
     ${_s}/PauseMenu.cpp
     ${_s}/Boot/RegisterFlow.cpp
@@ -26,5 +28,6 @@ target_include_directories(game_flow PUBLIC ${_s})
 
 # The game's boot: registers every component and loads Assets/Resources/Scene.json.
 bamboo_library(bamboo_game_boot
-  SOURCES ${_s}/Boot/GameBoot.cpp ${_s}/Boot/RunRecorder.cpp ${_s}/Boot/StateHash.cpp ${_s}/Boot/AutoplayBot.cpp ${_s}/Boot/NewcomerBot.cpp
+  SOURCES ${_s}/Boot/GameBoot.cpp ${_s}/Boot/RunRecorder.cpp ${_s}/Boot/ViewShares.cpp ${_s}/Boot/StateHash.cpp ${_s}/Boot/StrokeBot.cpp ${_s}/Boot/AutoplayBot.cpp
+    ${_s}/Boot/NewcomerBot.cpp ${_s}/Boot/FollowerBot.cpp
   DEPS game_flow platform_app platform_audio)

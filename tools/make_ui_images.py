@@ -6,11 +6,14 @@
   LevelCompleteBack.png  the glow behind it: white, alpha falling off from the centre
   Touch.png              the hint's fingertip: a white disc with a dark rim and a soft halo
   TryAgain.png           the failed level's card: "TRY AGAIN" on a rounded vermilion plate
-  Font.png               the HUD's glyph atlas: FONT_CHARS in FONT_COLUMNS columns of
-                         FONT_CELL-pixel cells, white glyphs with a dark outline (tinted in game)
+  Font1..Font12.png      the HUD's glyph atlases, one per dot size d (pixels per dot of the 5 x 7
+                         glyphs): FONT_CHARS in FONT_COLUMNS columns of FONT_CELL_DOTS-dot cells,
+                         white glyphs with a dark outline (tinted in game), so text is drawn with
+                         one atlas pixel to one screen pixel at every size
+  TimeUp.png             the stalemate's card: "TIME UP" on a rounded ochre plate
 
 Pure Python (zlib + struct), 2x2 supersampled. Run from anywhere:
-  python3 tools/make_ui_images.py [output-dir]
+  python3 tools/make_ui_images.py [output-dir [name.png ...]]
 """
 import math
 import os
@@ -66,10 +69,11 @@ GLYPHS = {
     "/": ["00001", "00010", "00010", "00100", "01000", "01000", "10000"],
 }
 
-# The atlas the game reads (Assets/Scripts/Hud/HudText.h keeps the same three values).
+# The atlases the game reads (Assets/Scripts/Hud/HudText.h keeps the same values).
 FONT_CHARS = " ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.,!?-':/"
 FONT_COLUMNS = 8
-FONT_CELL = (48, 64)  # pixels per cell: a 5 x 7 glyph of 6-pixel dots, outlined, with room to spare
+FONT_CELL_DOTS = (7, 9)  # dots per cell: the 5 x 7 glyph one dot in from the cell's left and top
+FONT_MAX_DOT = 12        # Font1 .. Font12
 
 
 def write_png(path, width, height, rgba):
@@ -161,16 +165,25 @@ def try_again():
     return banner(512, 160, (("TRY AGAIN", 56),), plate=(168, 46, 32), rim=(240, 150, 120), shadow=(70, 14, 8), cell=7)
 
 
-def font():
-    """White 5 x 7 glyphs of 6-pixel dots with a 3-pixel dark outline, one per cell."""
-    cw, ch = FONT_CELL
+def time_up():
+    return banner(512, 160, (("TIME UP", 56),), plate=(176, 120, 24), rim=(246, 210, 120), shadow=(78, 50, 6), cell=7)
+
+
+def outline_of(dot):
+    """The dark rim around a glyph, in pixels: half a dot, at least one pixel."""
+    return (dot + 1) // 2
+
+
+def font(dot):
+    """White 5 x 7 glyphs of `dot`-pixel dots with a dark outline, one per cell, on whole pixels."""
+    cw, ch = FONT_CELL_DOTS[0] * dot, FONT_CELL_DOTS[1] * dot
     rows = (len(FONT_CHARS) + FONT_COLUMNS - 1) // FONT_COLUMNS
     width, height = cw * FONT_COLUMNS, ch * rows
-    dot, outline = 6, 3
+    outline = outline_of(dot)
     fill = set()
     for i, c in enumerate(FONT_CHARS):
-        left = (i % FONT_COLUMNS) * cw + (cw - 5 * dot) // 2
-        top = (i // FONT_COLUMNS) * ch + (ch - 7 * dot) // 2
+        left = (i % FONT_COLUMNS) * cw + dot
+        top = (i // FONT_COLUMNS) * ch + dot
         for row, bits in enumerate(GLYPHS[c]):
             for col, bit in enumerate(bits):
                 if bit == "1":
@@ -219,9 +232,14 @@ def main():
     root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "Assets", "Resources", "UI")
     out_dir = sys.argv[1] if len(sys.argv) > 1 else root
     os.makedirs(out_dir, exist_ok=True)
-    for name, picture in (("LevelComplete.png", banner()), ("LevelCompleteBack.png", glow()),
-                          ("TryAgain.png", try_again()), ("Font.png", font()), ("Touch.png", touch())):
-        w, h, data = picture
+    pictures = [("LevelComplete.png", banner), ("LevelCompleteBack.png", glow), ("TryAgain.png", try_again),
+                ("TimeUp.png", time_up), ("Touch.png", touch)]
+    pictures += [(f"Font{d}.png", lambda d=d: font(d)) for d in range(1, FONT_MAX_DOT + 1)]
+    only = sys.argv[2:]  # names to draw; all when none are given
+    for name, draw in pictures:
+        if only and name not in only:
+            continue
+        w, h, data = draw()
         path = os.path.join(out_dir, name)
         write_png(path, w, h, data)
         print(f"{path}: {w}x{h}")

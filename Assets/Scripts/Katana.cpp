@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "MeshCreator/CylinderCreator.h"
 #include "MeshCreator/MeshCreator.h"
 #include "Ragdoll.h"
 #include "platform/assets/FieldVisitor.h"
@@ -17,6 +18,14 @@ void Katana::ManualStart(Ragdoll* ragdoll) {
   _owner = ragdoll;
   for (MeshCreator::MeshCreator* creator : object().GetComponentsInChildren<MeshCreator::MeshCreator>())
     creator->ManualStart();
+  _tipLocal = {};
+  bool found = false;
+  for (MeshCreator::CylinderCreator* cylinder : object().GetComponentsInChildren<MeshCreator::CylinderCreator>()) {
+    const Vector3 end =
+        transform().InverseTransformPoint(cylinder->transform().TransformPoint({0, cylinder->height * 0.5f, 0}));
+    if (!found || end.y > _tipLocal.y) _tipLocal = end;
+    found = true;
+  }
 }
 
 void Katana::Attach(RagdollPart& right, RagdollPart& left) {

@@ -1,6 +1,7 @@
 #pragma once
 #include "HyperCasual/Scripts/SoundPlayer.h"
 #include "RagdollPart.h"
+#include "platform/core/Vector3.h"
 #include "platform/physics/Collision.h"
 #include "platform/scene/Component.h"
 
@@ -25,9 +26,13 @@ class Katana : public platform::Component, public platform::CollisionHandler {
   void OnCollisionBegin(const platform::Collision& collision) override;
 
   Ragdoll* Owner() const { return _owner; }
+  // The blade's far end, world m: the end along the katana's +y of the cylinder that reaches
+  // farthest (the blade's tip), found once at ManualStart; the katana's origin before it.
+  platform::Vector3 TipPosition() const { return transform().TransformPoint(_tipLocal); }
 
   platform::Ref<Morup::HyperCasual::SoundPlayer> hitSoundPlayer;  // the clash sound
 
  private:
   Ragdoll* _owner = nullptr;
+  platform::Vector3 _tipLocal{};  // m, in the katana's own space
 };

@@ -1,5 +1,8 @@
 #include "Level.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "Ground.h"
 #include "Katana.h"
 #include "LevelTable.h"
@@ -15,6 +18,8 @@ void Level::VisitFields(platform::FieldVisitor& v) {
   v("battleVirtualCamera", battleVirtualCamera);
   v("failedVirtualCamera", failedVirtualCamera);
   v("stalemateSeconds", stalemateSeconds, 0.0f, 86400.0f);
+  v("enemyRagdollPrefab", enemyRagdollPrefab);
+  v("enemyKatanaPrefab", enemyKatanaPrefab);
 }
 
 namespace {
@@ -61,7 +66,9 @@ void Level::Spawn(const LevelTable& table) {
   if (_enemy) {
     Ragdoll* ragdoll = nullptr;
     Katana* katana = nullptr;
-    if (SpawnFighter(*_enemy, table.EnemyRagdollPrefab(), table.KatanaPrefab(), transform(), ragdoll, katana))
+    const auto& body = enemyRagdollPrefab ? enemyRagdollPrefab : table.EnemyRagdollPrefab();
+    const auto& blade = enemyKatanaPrefab ? enemyKatanaPrefab : table.KatanaPrefab();
+    if (SpawnFighter(*_enemy, body, blade, transform(), ragdoll, katana))
       _enemy->ManualStart(ragdoll, table.EnemyRagdollSetting(), katana, _player.Get());
     else
       _enemy.Reset();
@@ -92,10 +99,16 @@ void Level::ManualFixedUpdate(float deltaTime, bool pointerDown, platform::Vecto
     _playedSeconds += deltaTime;
     if (_playedSeconds >= stalemateSeconds) {
       _end = true;
+      _timedOut = true;
       platform::Log::Info("stalemate: nobody fell in " + std::to_string(static_cast<int>(stalemateSeconds)) +
                           " s, the level is played again");
     }
   }
+}
+
+float Level::StalemateSecondsLeft() const {
+  if (stalemateSeconds <= 0) return std::numeric_limits<float>::infinity();
+  return std::max(0.0f, stalemateSeconds - _playedSeconds);
 }
 
 void Level::ManualUpdate(float deltaTime) {

@@ -1,10 +1,12 @@
 #pragma once
+#include <memory>
 #include <vector>
 
 #include "AlphaChangerByCamera.h"
 #include "Enemy.h"
 #include "Player.h"
 #include "VirtualCamera.h"
+#include "platform/assets/Asset.h"
 #include "platform/core/Vector2.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Ref.h"
@@ -30,6 +32,10 @@ class Level : public platform::Component {
   // replayed): two fighters that can no longer reach each other, or have lost their blades, would
   // otherwise hold the game forever. 0: no limit.
   float stalemateSeconds = 0;
+  // Optional: this level's own enemy fighter (its body's hit points, size and gains) and the
+  // enemy's katana (its reach); none means the level table's, which the player always keeps.
+  std::shared_ptr<platform::Template> enemyRagdollPrefab;  // root carries a Ragdoll
+  std::shared_ptr<platform::Template> enemyKatanaPrefab;   // root carries a Katana
   void VisitFields(platform::FieldVisitor& v) override;
 
   // True once either fighter died (or ForceClear); never reset.
@@ -40,7 +46,8 @@ class Level : public platform::Component {
   // Once per instance, by Main: spawns and starts everything.
   void ManualStart(Main* main);
   // ManualStart's spawning, on its own: readies the ground and spawns and starts both fighters
-  // from `table`'s templates and settings at the active Player and Enemy markers.
+  // from `table`'s templates and settings at the active Player and Enemy markers (the enemy from
+  // this level's own templates where it names them).
   void Spawn(const LevelTable& table);
   // Every physics tick. `pointer` is the main pointer in normalised screen units.
   void ManualFixedUpdate(float deltaTime, bool pointerDown, platform::Vector2 pointer);
@@ -48,6 +55,13 @@ class Level : public platform::Component {
   void ManualUpdate(float deltaTime);
   // Ends the level as cleared (a debugging aid).
   void ForceClear();
+
+  // The stalemate clock: seconds of play counted so far, and how many are left before it ends the
+  // level (infinity without a limit; 0 once it has run out).
+  float PlayedSeconds() const { return _playedSeconds; }
+  float StalemateSecondsLeft() const;
+  // True when the level ended because its time ran out with both fighters standing.
+  bool TimedOut() const { return _timedOut; }
 
   Player* GetPlayer() const { return _player.Get(); }
   Enemy* GetEnemy() const { return _enemy.Get(); }
@@ -57,6 +71,7 @@ class Level : public platform::Component {
 
   bool _end = false;
   bool _cleared = false;
+  bool _timedOut = false;
   float _playedSeconds = 0;
   Main* _main = nullptr;
   platform::Ref<Player> _player;

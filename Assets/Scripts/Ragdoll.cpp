@@ -72,6 +72,12 @@ RagdollPart* Ragdoll::SegmentAt(int index) const {
 
 float Ragdoll::HpRatio() const { return head->HpRatio(); }
 
+float Ragdoll::LegSupport() const {
+  const bool right = !rightUpperLeg->IsDead() && !rightLowerLeg->IsDead();
+  const bool left = !leftUpperLeg->IsDead() && !leftLowerLeg->IsDead();
+  return (static_cast<float>(right) + static_cast<float>(left)) * 0.5f;
+}
+
 void Ragdoll::SnapArm(const TwoBoneIK& ik, RagdollPart& upper, RagdollPart& lower) {
   Quaternion qUpper, qLower;
   ik.Solve(qUpper, qLower);
@@ -146,7 +152,7 @@ void Ragdoll::ManualFixedUpdate(float deltaTime) {
   } else {
     const Vector3 root = transform().Position();
     const Vector3 target{root.x, headKeepHeight, root.z};
-    head->RigidBody()->AddForce(headPid.Update(target, head->transform().Position(), deltaTime));
+    head->RigidBody()->AddForce(headPid.Update(target, head->transform().Position(), deltaTime) * LegSupport());
   }
   DriveArm(rightArmIk.Get(), *rightUpperArm, rightUpperArmPid, *rightLowerArm, rightLowerArmPid, deltaTime);
   DriveArm(leftArmIk.Get(), *leftUpperArm, leftUpperArmPid, *leftLowerArm, leftLowerArmPid, deltaTime);

@@ -21,7 +21,8 @@ class Katana;
 
 // A fighter's body: an active ragdoll of eleven jointed segments. Each physics tick it holds its
 // head at headKeepHeight with a PID force (nothing else holds it up: the joints' drives and limits
-// keep the pose), turns both arms towards the two-bone solution for the grip target with rotation
+// keep the pose) scaled by what is left of its legs, so a fighter whose legs are cut away drops
+// instead of hovering, turns both arms towards the two-bone solution for the grip target with rotation
 // PIDs applied as force couples, and moves the grip target inside a world-fixed swing box from
 // the controller's pointer. Dies in the first tick that finds its head segment dead.
 class Ragdoll : public platform::Component {
@@ -47,6 +48,9 @@ class Ragdoll : public platform::Component {
 
   bool IsDead() const { return _isDead; }
   float HpRatio() const;  // the head's
+  // The share of the head-height force the legs still carry: 1 with both legs, 0.5 with one, 0
+  // with none. A leg is gone once its thigh or its shin has broken away.
+  float LegSupport() const;
   platform::Transform* IKTarget() const { return ikTarget.Get(); }
 
   // Segment by start order: hip, spine, head, right upper arm, right forearm, left upper arm,

@@ -40,10 +40,10 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
       "Losing the window's focus pauses the game.");
   app.add_flag("--headless", o.headless, "Run without a window (null renderer, simulated clock)");
   auto* autoplay = app.add_option("--autoplay", o.autoplayBot,
-                                  "A bot drives the player's pointer: bot (skilled, the default) or newcomer")
+                                  "A bot drives the player's pointer: bot (skilled, the default), newcomer (aimless) or follower (copies the hint)")
                        ->type_name("[BOT]")
                        ->expected(0, 1)
-                       ->check(Quiet(CLI::IsMember({"bot", "newcomer"})));
+                       ->check(Quiet(CLI::IsMember({"bot", "newcomer", "follower"})));
   app.add_option("--levels", o.levels, "Stop after N levels have ended")->type_name("N")->check(kCount);
   auto* seed = app.add_option("--seed", o.seed, "Seed of the shared random generator")->type_name("S");
   app.add_option("--data-dir", o.dataDir, "Folder for preferences and records")->type_name("DIR")->check(kNamed);

@@ -7,13 +7,13 @@
 namespace platform {
 
 // The command line, parsed:
-//   bamboo-duel [--headless] [--autoplay [bot|newcomer]] [--levels N] [--seed S] [--data-dir DIR] [--assets DIR]
+//   bamboo-duel [--headless] [--autoplay [bot|newcomer|follower]] [--levels N] [--seed S] [--data-dir DIR] [--assets DIR]
 //               [--frames N] [--screenshot FILE] [--record FILE] [--replay FILE] [--json] [--log-level L]
 //               [--smoke] [--debug-keys]
 struct Options {
   bool headless = false;    // no window: null renderer, simulated clock, scripted input
   bool autoplay = false;    // a bot drives the player's pointer
-  std::string autoplayBot = "bot";  // which one: "bot" (skilled, the default) or "newcomer"
+  std::string autoplayBot = "bot";  // which one: "bot" (skilled, the default), "newcomer" or "follower"
   int levels = 0;           // stop after this many ended levels; 0: no limit
   int frames = 0;           // stop after this many frames; 0: no limit
   bool hasSeed = false;     // --seed given

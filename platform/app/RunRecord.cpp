@@ -2,15 +2,13 @@
 
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <limits>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/app/Application.h"
 #include "platform/core/Files.h"
+#include "platform/core/JsonNesting.h"
 #include "platform/input/KeyEvents.h"
 
 namespace platform {
@@ -224,6 +222,10 @@ bool ReadHeader(const Json& doc, Reader& r, RunRecord& out) {
 }  // namespace
 
 bool ParseRunRecord(std::string_view text, const std::string& file, RunRecord& out, std::string& error) {
+  if (std::string pointer, reason; !CheckJsonNesting(text, pointer, reason)) {
+    error = file + ": " + pointer + ": " + reason;
+    return false;
+  }
   Json doc = Json::parse(text.begin(), text.end(), nullptr, false);
   if (doc.is_discarded()) {
     error = file + ": not valid JSON";
@@ -239,16 +241,17 @@ bool ParseRunRecord(std::string_view text, const std::string& file, RunRecord& o
   return true;
 }
 
+void ReportKey(std::string_view key) {
+  if (key == kFocusLostKey)
+    Application::ReportFocus(false);
+  else if (key == kFocusGainedKey)
+    Application::ReportFocus(true);
+  else
+    KeyEvents::Report(key);
+}
+
 void ReportRecordedKeys(const RunRecord& record, size_t& next, int64_t frame) {
-  for (; next < record.keys.size() && record.keys[next].frame <= frame; ++next) {
-    const std::string& key = record.keys[next].key;
-    if (key == kFocusLostKey)
-      Application::ReportFocus(false);
-    else if (key == kFocusGainedKey)
-      Application::ReportFocus(true);
-    else
-      KeyEvents::Report(key);
-  }
+  for (; next < record.keys.size() && record.keys[next].frame <= frame; ++next) ReportKey(record.keys[next].key);
 }
 
 bool LoadRunRecord(const std::string& path, RunRecord& out, std::string& error) {
@@ -310,29 +313,10 @@ std::string FormatRunRecord(const RunRecord& record) {
 }
 
 bool SaveRunRecord(const std::string& path, const RunRecord& record, std::string& error) {
-  const std::string temp = path + ".tmp";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (!out) {
-      error = path + ": cannot write the file";
-      return false;
-    }
-    out << FormatRunRecord(record);
-    out.flush();
-    if (!out) {
-      error = path + ": write failed";
-      std::remove(temp.c_str());
-      return false;
-    }
-  }
-  std::error_code ec;
-  std::filesystem::rename(temp, path, ec);
-  if (ec) {
-    error = path + ": " + ec.message();
-    std::remove(temp.c_str());
-    return false;
-  }
-  return true;
+  std::string why;
+  if (WriteFileDurably(path, FormatRunRecord(record), why)) return true;
+  error = path + ": cannot be saved: " + why;
+  return false;
 }
 
 }  // namespace platform

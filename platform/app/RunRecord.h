@@ -57,8 +57,12 @@ struct RunRecord {
 // The pseudo keys a record uses for the window's focus (Application::ReportFocus).
 inline constexpr std::string_view kFocusLostKey = "focus-lost";
 inline constexpr std::string_view kFocusGainedKey = "focus-gained";
-// Tells the game of every recorded key for frame `frame` (KeyEvents::Report, or the focus
-// listener for the focus keys), from `next` on; `next` moves past them.
+// Tells the game of one key as a record holds it: a focus key goes to the focus listener
+// (Application::ReportFocus), any other to KeyEvents::Report. The live window's keys and the
+// replayed ones both go through here.
+void ReportKey(std::string_view key);
+// Tells the game of every recorded key for frame `frame` (ReportKey), from `next` on; `next`
+// moves past them.
 void ReportRecordedKeys(const RunRecord& record, size_t& next, int64_t frame);
 
 // Reads `text` (named `file` in errors) into `out`. False with `error` naming the file, the JSON

@@ -16,6 +16,7 @@
 #include "platform/assets/AssetError.h"
 #include "platform/assets/FieldReader.h"
 #include "platform/core/Files.h"
+#include "platform/core/JsonNesting.h"
 #include "platform/assets/TemplateBuilder.h"
 #include "platform/core/Log.h"
 #include "platform/core/Threading.h"
@@ -537,6 +538,8 @@ void AssetDatabase::RegisterType(std::type_index type, AssetLoader loader) {
 namespace {
 
 std::any ParseJson(const AssetFile& file) {
+  std::string pointer, reason;
+  if (!CheckJsonNesting(file.bytes, pointer, reason)) throw AssetError(pointer, reason);
   try {
     return std::make_shared<Json>(Json::parse(file.bytes));
   } catch (const nlohmann::json::exception& e) {

@@ -109,37 +109,92 @@ bool CanCreateFile(const std::filesystem::path& file, std::string& why) {
   return true;
 }
 
-bool WriteWholeFile(const std::filesystem::path& file, std::string_view bytes, std::string& why) {
-  Fd f{::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0644)};
-  if (f.fd < 0) {
-    why = std::strerror(errno);
-    return false;
-  }
-  struct stat st {};
-  const bool regular = ::fstat(f.fd, &st) == 0 && S_ISREG(st.st_mode);
-  auto fail = [&](int error) {
-    why = std::strerror(error);
-    ::close(f.fd);
-    f.fd = -1;
-    if (regular) ::unlink(file.c_str());
-    return false;
-  };
+std::filesystem::path DurableTempFile(const std::filesystem::path& file) {
+  std::filesystem::path tmp = file;
+  tmp += ".tmp";
+  return tmp;
+}
+
+namespace {
+
+std::string Failure(const char* step, const std::filesystem::path& p, int error) {
+  return std::string(step) + " " + p.string() + ": " + std::strerror(error);
+}
+
+// Every byte, or false with errno set.
+bool WriteAll(int fd, std::string_view bytes) {
   size_t done = 0;
   while (done < bytes.size()) {
-    const ssize_t n = ::write(f.fd, bytes.data() + done, bytes.size() - done);
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
     if (n < 0) {
       if (errno == EINTR) continue;
-      return fail(errno);
+      return false;
     }
     done += static_cast<size_t>(n);
   }
-  // Some file systems report a full disk only when the data reach it.
-  if (regular && ::fsync(f.fd) != 0) return fail(errno);
+  return true;
+}
+
+bool WriteInPlace(const std::filesystem::path& file, std::string_view bytes, std::string& why) {
+  Fd f{::open(file.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY)};
+  if (f.fd < 0) {
+    why = Failure("cannot open", file, errno);
+    return false;
+  }
+  if (!WriteAll(f.fd, bytes)) {
+    why = Failure("cannot write", file, errno);
+    return false;
+  }
   const int fd = f.fd;
   f.fd = -1;
   if (::close(fd) != 0) {
-    why = std::strerror(errno);
-    if (regular) ::unlink(file.c_str());
+    why = Failure("cannot close", file, errno);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool WriteFileDurably(const std::filesystem::path& file, std::string_view bytes, std::string& why, unsigned mode) {
+  struct stat existing {};
+  if (::stat(file.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
+    if (S_ISDIR(existing.st_mode)) {
+      why = Failure("cannot replace", file, EISDIR);
+      return false;
+    }
+    return WriteInPlace(file, bytes, why);
+  }
+  const std::filesystem::path tmp = DurableTempFile(file);
+  Fd f{::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, static_cast<mode_t>(mode))};
+  if (f.fd < 0) {
+    why = Failure("cannot create", tmp, errno);
+    return false;
+  }
+  auto fail = [&](const char* step, const std::filesystem::path& where) {
+    why = Failure(step, where, errno);
+    if (f.fd >= 0) ::close(f.fd);
+    f.fd = -1;
+    ::unlink(tmp.c_str());
+    return false;
+  };
+  if (!WriteAll(f.fd, bytes)) return fail("cannot write", tmp);
+  // Some file systems report a full disk only when the data reach it.
+  if (::fsync(f.fd) != 0) return fail("cannot fsync", tmp);
+  const int fd = f.fd;
+  f.fd = -1;
+  if (::close(fd) != 0) return fail("cannot close", tmp);
+  if (::rename(tmp.c_str(), file.c_str()) != 0) return fail("cannot rename onto", file);
+  // The rename itself is only durable once the folder's entry is on disk.
+  std::filesystem::path dir = file.parent_path();
+  if (dir.empty()) dir = ".";
+  Fd folder{::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+  if (folder.fd < 0) {
+    why = Failure("cannot open folder", dir, errno);
+    return false;
+  }
+  if (::fsync(folder.fd) != 0) {
+    why = Failure("cannot fsync folder", dir, errno);
     return false;
   }
   return true;

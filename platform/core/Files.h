@@ -21,9 +21,19 @@ bool CheckRegularFile(const std::filesystem::path& file, size_t maxBytes, std::s
 // folder takes a new file (a probe created and removed beside it). False with the reason in `why`.
 bool CanCreateFile(const std::filesystem::path& file, std::string& why);
 
-// Writes `bytes` as the whole of `file` (created or truncated), every write and the close checked,
-// so a full disk is an error and not a short file. On failure a regular file it made or cut short
-// is removed (nothing half-written is left to pass for output) and `why` holds the system's text.
-bool WriteWholeFile(const std::filesystem::path& file, std::string_view bytes, std::string& why);
+// The one writer for every file the game writes (preferences, run records, screenshots).
+// Replaces `file` with `bytes` so that a crash or a full disk at any moment leaves either the old
+// file or the new one, never a mix: writes DurableTempFile(file), every write checked, fsyncs it,
+// renames it over `file` and fsyncs the folder. On failure the temporary file is removed, `file`
+// is as it was, and `why` says which step failed on which path with the system's text
+// ("cannot create /data/prefs.json.tmp: Permission denied"). A `file` that exists and is not a
+// regular file (a device or FIFO named on the command line) cannot be renamed over: it is written
+// in place, every write checked. `mode` is the new file's permission bits before the umask.
+bool WriteFileDurably(const std::filesystem::path& file, std::string_view bytes, std::string& why,
+                      unsigned mode = 0644);
+
+// The temporary file WriteFileDurably writes beside `file`; one found at start-up is what a write
+// that never finished left, and `file` itself is intact.
+std::filesystem::path DurableTempFile(const std::filesystem::path& file);
 
 }  // namespace platform

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Files.h"
+#include "platform/core/JsonNesting.h"
 #include "platform/core/Log.h"
 
 namespace platform {
@@ -40,6 +41,10 @@ void ReadFile(const std::string& file, DeploymentSettings& s) {
   std::string text, why;
   if (!ReadRegularFile(file, kMaxSettingsBytes, text, why)) {
     Log::Error(file + ": cannot be read: " + why);
+    return;
+  }
+  if (std::string pointer, reason; !CheckJsonNesting(text, pointer, reason)) {
+    Log::Error(file + ": " + pointer + ": " + reason);
     return;
   }
   nlohmann::json root = nlohmann::json::parse(text, nullptr, false);

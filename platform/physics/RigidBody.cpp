@@ -43,6 +43,19 @@ void RigidBody::OnStart() { EnsureBuilt(); }
 
 bool RigidBody::IsBuilt() const { return state_ && state_->body; }
 
+bool RigidBody::SegmentCrosses(Vector3 from, Vector3 to) const {
+  if (!IsBuilt()) return false;
+  const btVector3 a = ToBt(from), b = ToBt(to);
+  if ((b - a).length2() < btScalar(1e-12)) return false;
+  // One object against the ray, so the broadphase (its boxes lag the last step) is not asked.
+  const btCollisionObject& object = *state_->body;
+  btCollisionWorld::ClosestRayResultCallback hit(a, b);
+  btCollisionWorld::rayTestSingle(btTransform(btQuaternion::getIdentity(), a), btTransform(btQuaternion::getIdentity(), b),
+                                  const_cast<btCollisionObject*>(&object), object.getCollisionShape(),
+                                  object.getWorldTransform(), hit);
+  return hit.hasHit();
+}
+
 bool RigidBody::EnsureBuilt() const {
   if (IsBuilt()) return true;
   if (!world_) return false;

@@ -64,6 +64,11 @@ class RigidBody : public Component {
   // Principal moments of inertia in kg·m² (after inertiaScale).
   Vector3 InertiaTensor() const;
 
+  // Whether the straight segment from → to (world, m) crosses one of the body's colliders, at the
+  // pose of the last Simulate: a line-of-sight question that changes nothing in the world. False
+  // while the body is not built.
+  bool SegmentCrosses(Vector3 from, Vector3 to) const;
+
   // Whether the body has been built into the world (false before it started or was first used).
   bool IsBuilt() const;
   // Rebuilds the shape at the next Simulate (call after changing a collider's fields by code).

@@ -4,7 +4,7 @@
 // Files outlive a browser page only in IndexedDB. In the browser build the folder "/persistent"
 // is an IDBFS mount that is filled from IndexedDB before main() runs (web/storage.js, linked as a
 // pre-js, which also points XDG_DATA_HOME there, so DefaultDataDir() lies inside it), and every
-// durable write (WriteFileDurably) is followed by Persist(), which copies the mount back to
+// durable write of the preferences (WriteFileDurably) is followed by Persist(), which copies the mount back to
 // IndexedDB in the background. Where no IndexedDB exists (node) the folder is memory only. On the
 // desktop every call here does nothing: the fsync already made the write durable.
 namespace platform::browser_storage {

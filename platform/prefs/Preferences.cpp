@@ -10,8 +10,9 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Files.h"
+#include "platform/core/JsonNesting.h"
 #include "platform/core/Log.h"
-#include "platform/prefs/DurableFile.h"
+#include "platform/prefs/BrowserStorage.h"
 
 namespace platform {
 namespace {
@@ -86,10 +87,14 @@ bool Storable(std::string_view key, std::string_view value = {}) {
 bool Write() {
   Store& s = S();
   if (s.file.empty()) return true;
-  std::string why = WriteFileDurably(s.file, s.values.dump(2) + "\n");
-  if (why.empty()) return true;
-  Log::Error("preferences not saved: " + why);
-  return false;
+  std::string why;
+  if (!WriteFileDurably(s.file, s.values.dump(2) + "\n", why, 0600)) {
+    Log::Error("preferences not saved: " + why);
+    return false;
+  }
+  // In the browser the file is only in memory until it is copied back to IndexedDB.
+  browser_storage::Persist();
+  return true;
 }
 
 }  // namespace
@@ -103,9 +108,7 @@ void Preferences::Open(std::filesystem::path dataDir) {
   std::filesystem::create_directories(s.dir, ec);
   if (ec) Log::Error("preferences folder " + s.dir.string() + " cannot be created: " + ec.message());
   // A temporary file is only ever left by a write that never finished: the real file is intact.
-  std::filesystem::path tmp = s.file;
-  tmp += ".tmp";
-  std::filesystem::remove(tmp, ec);
+  std::filesystem::remove(DurableTempFile(s.file), ec);
 
   if (!std::filesystem::exists(std::filesystem::symlink_status(s.file, ec))) return;  // no store yet
   std::string text, why;
@@ -116,6 +119,8 @@ void Preferences::Open(std::filesystem::path dataDir) {
       return;
     }
     // A regular file too big to be a store is kept aside like any other unreadable one.
+  } else if (std::string pointer, reason; !CheckJsonNesting(text, pointer, reason)) {
+    why = pointer + ": " + reason;
   } else {
     try {
       Json j = Json::parse(text);

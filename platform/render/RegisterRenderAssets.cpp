@@ -4,6 +4,7 @@
 
 #include "platform/assets/AssetDatabase.h"
 #include "platform/assets/AssetError.h"
+#include "platform/core/JsonNesting.h"
 #include "platform/render/Material.h"
 #include "platform/render/RegisterRender.h"
 #include "platform/render/VolumeProfile.h"
@@ -12,6 +13,8 @@ namespace platform {
 namespace {
 
 nlohmann::json ParseJson(const AssetFile& file) {
+  std::string pointer, reason;
+  if (!CheckJsonNesting(file.bytes, pointer, reason)) throw AssetError(pointer, reason);
   try {
     return nlohmann::json::parse(file.bytes);
   } catch (const nlohmann::json::parse_error& e) {

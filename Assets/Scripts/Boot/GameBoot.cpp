@@ -8,9 +8,11 @@
 #include <typeindex>
 
 #include "Boot/AutoplayBot.h"
+#include "Boot/FollowerBot.h"
 #include "Boot/NewcomerBot.h"
 #include "Boot/RegisterFlow.h"
 #include "Boot/RunRecorder.h"
+#include "Boot/ViewShares.h"
 #include "DuelPhysics.h"
 #include "Main.h"
 #include "PauseMenu.h"
@@ -68,6 +70,27 @@ bool CheckHitEffect(const platform::Template& fighter, std::string& error) {
   return true;
 }
 
+// A level's own enemy fighter, when it names one, is held to the same rule as the table's.
+bool CheckLevelFighter(const platform::Template& level, std::string& error) {
+  const auto components = level.Json().find("components");
+  if (components == level.Json().end() || !components->is_array()) return true;
+  for (const auto& c : *components) {
+    if (!c.is_object() || c.value("type", std::string()) != "Level") continue;
+    const auto ref = c.find("enemyRagdollPrefab");
+    if (ref == c.end() || !ref->is_string()) continue;
+    const std::string path = ref->get<std::string>().substr(std::string_view("asset:").size());
+    std::string reason;
+    auto asset = platform::AssetDatabase::Load(std::type_index(typeid(platform::Template)), path, &reason);
+    auto fighter = std::dynamic_pointer_cast<platform::Template>(asset);
+    if (!fighter) {
+      error = level.FileName() + ": enemyRagdollPrefab: " + reason;
+      return false;
+    }
+    if (!CheckHitEffect(*fighter, error)) return false;
+  }
+  return true;
+}
+
 bool CheckLevelTable(const Main& main, std::string& error) {
   const LevelTable* table = main.LevelTable();
   if (!table) {
@@ -80,10 +103,13 @@ bool CheckLevelTable(const Main& main, std::string& error) {
   }
   for (int i = 0; i < table->LevelCount(); ++i) {
     std::string reason;
-    if (!platform::AssetDatabase::Load(std::type_index(typeid(platform::Template)), table->LevelPath(i), &reason)) {
+    auto asset = platform::AssetDatabase::Load(std::type_index(typeid(platform::Template)), table->LevelPath(i), &reason);
+    auto level = std::dynamic_pointer_cast<platform::Template>(asset);
+    if (!level) {
       error = table->FileName() + ": /levelNames/" + std::to_string(i) + ": " + reason;
       return false;
     }
+    if (!CheckLevelFighter(*level, error)) return false;
   }
   if (!table->PlayerRagdollPrefab() || !table->EnemyRagdollPrefab() || !table->KatanaPrefab()) {
     error = table->FileName() + ": the fighter and katana templates are required";
@@ -113,8 +139,12 @@ bool BootGame(RunContext& ctx, std::string& error) {
 
   platform::SceneObject& run = ctx.scene.CreateObject("Run");
   run.AddComponent<boot::RunRecorder>(ctx, *main);
+  // Added after Main, so it ticks after the world has stepped; its shares go into the JSON lines.
+  if (ctx.options.json) run.AddComponent<boot::ViewShares>(*main);
   if (ctx.options.autoplay && ctx.options.autoplayBot == "newcomer")
     run.AddComponent<boot::NewcomerBot>(ctx.pointerScript, *main, ctx.options.seed);
+  else if (ctx.options.autoplay && ctx.options.autoplayBot == "follower")
+    run.AddComponent<boot::FollowerBot>(ctx.pointerScript, *main, ctx.options.seed);
   else if (ctx.options.autoplay)
     run.AddComponent<boot::AutoplayBot>(ctx.pointerScript, *main, ctx.options.seed);
   platform::Ref<Main> game = main;

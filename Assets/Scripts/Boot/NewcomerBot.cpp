@@ -5,9 +5,8 @@
 #include <numbers>
 
 #include "Boot/UnitDraw.h"
-#include "platform/core/Screen.h"
-#include "platform/core/Time.h"
 #include "platform/core/Mathf.h"
+#include "platform/core/Screen.h"
 
 namespace boot {
 
@@ -15,19 +14,7 @@ using platform::Vector2;
 
 // A stream of its own, apart from the skilled bot's for the same seed.
 NewcomerBot::NewcomerBot(platform::ScriptedPointerSource& source, Main& main, uint32_t seed)
-    : source_(source), main_(&main), random_(seed ^ 0x6a09e667u) {}
-
-void NewcomerBot::OnFrame() {
-  const double now = platform::Time::unscaledTime();
-  const Level* level = main_ ? main_->CurrentLevel() : nullptr;
-  if (level != watched_) {
-    watched_ = level;
-    busyUntil_ = std::max(busyUntil_, now + kOpeningWatchSeconds);
-  }
-  if (now < busyUntil_) return;
-  if (!level || level->End()) return;
-  PlanStroke(now);
-}
+    : StrokeBot(source, main, seed, 0x6a09e667u) {}
 
 void NewcomerBot::PlanStroke(double now) {
   const float w = static_cast<float>(platform::Screen::width()), h = static_cast<float>(platform::Screen::height());
@@ -43,10 +30,7 @@ void NewcomerBot::PlanStroke(double now) {
   const int moves = std::max(1, static_cast<int>(std::lround(length / speed / kSampleInterval)));
   points_.clear();
   for (int i = 0; i <= moves; ++i) points_.push_back(a + (b - a) * (static_cast<float>(i) / static_cast<float>(moves)));
-  const double start = now + pause;
-  source_.AddStroke(kFingerId, start, points_, kSampleInterval);
-  busyUntil_ = start + kSampleInterval * static_cast<double>(points_.size() + 1);
-  ++strokes_;
+  Queue(now + pause, points_, kSampleInterval);
 }
 
 }  // namespace boot

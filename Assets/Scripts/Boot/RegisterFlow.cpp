@@ -7,7 +7,9 @@
 #include "HyperCasual/CpiTest/Scripts/LevelComplete.h"
 #include "Hud/DuelHud.h"
 #include "Hud/FirstRunHint.h"
+#include "Hud/BodySilhouette.h"
 #include "Hud/HudText.h"
+#include "Hud/StalemateClock.h"
 #include "Hud/TryAgainCard.h"
 #include "Level.h"
 #include "LevelTable.h"
@@ -39,6 +41,8 @@ void RegisterFlowComponents() {
   ComponentRegistry::Register<DuelHud>(DuelHud::kTypeName);
   ComponentRegistry::Register<FirstRunHint>(FirstRunHint::kTypeName);
   ComponentRegistry::Register<TryAgainCard>(TryAgainCard::kTypeName);
+  ComponentRegistry::Register<BodySilhouette>(BodySilhouette::kTypeName);
+  ComponentRegistry::Register<StalemateClock>(StalemateClock::kTypeName);
   platform::AssetDatabase::RegisterDataAsset<LevelTable>();
 }
 

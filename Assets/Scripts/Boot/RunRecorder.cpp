@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "Boot/StateHash.h"
+#include "Boot/ViewShares.h"
 #include "platform/app/Application.h"
 #include "platform/core/Fnv1a.h"
 
@@ -35,20 +36,26 @@ void RunRecorder::OnLevelEnded(const Main::LevelOutcome& o) {
   if (context_.options.json) {
     nlohmann::ordered_json j;
     j["level"] = o.levelIndex;
+    j["number"] = static_cast<long long>(o.levelIndex) + 1;  // as the HUD shows it: LEVEL 1 for index 0
     j["name"] = o.name;
     j["cleared"] = o.cleared;
     j["seconds"] = o.seconds;
     j["playerHp"] = o.playerHp;
     j["enemyHp"] = o.enemyHp;
     j["ending"] = o.ending;
-    if (const Level* level = main_ ? main_->CurrentLevel() : nullptr)
+    if (const Level* level = main_ ? main_->CurrentLevel() : nullptr) {
       j["stateHash"] = platform::Fnv1a::ToHex(StateHash(level->object()));
+      ViewShares::Shares view;
+      if (const auto* shares = object().GetComponent<ViewShares>(); shares && shares->Of(level, view))
+        j["view"] = {{"enemyHead", view.enemyHead}, {"playerBlade", view.playerBlade}, {"headHidden", view.headHidden}};
+    }
     line = j.dump();
   } else {
     char text[160];
     std::snprintf(text, sizeof text, "): %s after %.2f s, player hp %.2f, enemy hp %.2f", o.cleared ? "cleared" : "failed",
                   o.seconds, static_cast<double>(o.playerHp), static_cast<double>(o.enemyHp));
-    line = "level " + std::to_string(o.levelIndex) + " (" + o.name + text;
+    // Numbered as the HUD shows it (LEVEL 1 for the first), with the level template's name.
+    line = "LEVEL " + std::to_string(static_cast<long long>(o.levelIndex) + 1) + " (" + o.name + text;
   }
   // A clear's line waits until its new index is stored: a printed clear is one no crash can lose.
   if (o.cleared)

@@ -9,7 +9,8 @@
 namespace boot {
 
 // Writes one line per ended level (a JSON object with --json, with the level's StateHash as 16 hex
-// digits in "stateHash"; a readable line otherwise) to
+// digits in "stateHash" and, when a ViewShares sits on the same object, what the camera showed in
+// "view"; a readable line otherwise) to
 // standard output, keeps the run report's counts, and ends the run once --levels N levels have
 // ended and the sequence has finished that level's wait (so a clear's new index is saved first).
 // A failure's line is printed at the frame the sequence sees the end; a clear's (its values from

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Hud/HudScale.h"
+#include "Level.h"
 #include "Main.h"
 #include "platform/assets/FieldVisitor.h"
 #include "platform/core/Screen.h"
@@ -17,7 +18,7 @@ void TryAgainCard::VisitFields(platform::FieldVisitor& v) { v("main", main); }
 void TryAgainCard::OnStart() {
   // The card first, so the dark covers it too at the end of the wait.
   auto& card = scene().CreateObject("Card", &transform()).AddComponent<platform::ui::Image>();
-  card.sprite = "UI/TryAgain";
+  card.sprite = TryAgainSprite;
   card.raycastTarget = false;
   card.sortingOrder = HudSortingOrder;
   card.anchor = {0.5f, 0.74f};  // above the fallen fighter, below the bars
@@ -37,6 +38,8 @@ void TryAgainCard::OnLateFrame() {
   if (phase == Main::Phase::FailedWait) {
     if (_failedSeconds < 0) {
       _failedSeconds = 0;
+      const Level* level = main->CurrentLevel();
+      _card->sprite = level && level->TimedOut() ? TimeUpSprite : TryAgainSprite;
       _card->SetEnabled(true);
       _card->transform().SetLocalScale({0, 0, 0});
     } else {

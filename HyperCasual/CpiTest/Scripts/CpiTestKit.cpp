@@ -9,6 +9,7 @@
 #include "platform/core/AppIdentity.h"
 #include "platform/java/JavaBridge.h"
 #include "platform/core/Guid.h"
+#include "platform/core/JsonNesting.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/net/Network.h"
@@ -43,6 +44,10 @@ std::string CpiTestKit::SaveData::ToJson() const {
 }
 
 std::optional<CpiTestKit::SaveData> CpiTestKit::SaveData::FromJson(const std::string& text, std::string& error) {
+  if (std::string pointer, reason; !platform::CheckJsonNesting(text, pointer, reason)) {
+    error = pointer + ": " + reason;
+    return std::nullopt;
+  }
   Json j = Json::parse(text, nullptr, false);
   if (j.is_discarded()) {
     error = "not valid JSON";

@@ -420,7 +420,7 @@ bool WritePng(const std::filesystem::path& file, const std::vector<uint8_t>& rgb
     return false;
   }
   std::string why;
-  if (!WriteWholeFile(file, png, why)) {
+  if (!WriteFileDurably(file, png, why)) {
     error = file.string() + ": cannot write the PNG file: " + why;
     return false;
   }

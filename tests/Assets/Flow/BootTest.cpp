@@ -19,6 +19,7 @@
 #include "platform/app/PlayerLoop.h"
 #include "platform/app/Run.h"
 #include "platform/assets/AssetDatabase.h"
+#include "platform/core/JsonNesting.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/input/KeyEvents.h"
@@ -317,6 +318,41 @@ TEST_F(BootTest, ShippedDataWithOneBadValueIsABootError) {
     for (const auto& e : log.Entries()) said += "\n" + e.text;
     EXPECT_NE(said.find(expected), std::string::npos) << said;
   }
+}
+
+// Every JSON file the boot reads, with about 87,000 nested brackets in one member: refused with the
+// file, the place and the reason, where before the parser's copy overflowed the stack.
+TEST_F(BootTest, DataNestedDeeperThanTheLimitIsABootErrorNotACrash) {
+  const std::string deep = std::string(87000, '[') + std::string(87000, ']');
+  std::string pointer = "/deep";
+  for (int i = 1; i < kMaxJsonDepth; ++i) pointer += "/0";
+  const fs::path assets = dir / "assets";
+  for (const char* file : {"LevelTable.json", "Prefabs/Fighter.json", "Prefabs/HitEffect.json", "Scene.json",
+                           "Levels/Level0.json", "Materials/PlayerSkin.json"}) {
+    SCOPED_TRACE(file);
+    fs::remove_all(assets);
+    fs::copy(BAMBOO_ASSET_ROOT, assets, fs::copy_options::recursive);
+    std::ifstream in(assets / file);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    ASSERT_EQ(text.find('{'), text.find_first_not_of(" \n\t"));
+    text.insert(text.find('{') + 1, "\"deep\": " + deep + ",");
+    std::ofstream(assets / file, std::ios::trunc) << text;
+    AssetDatabase::Clear();
+    AssetDatabase::SetRoot(assets);
+    Scene fresh;
+    PlayerLoop freshLoop{fresh};
+    ScriptedPointerSource freshScript;
+    RunContext freshContext{options, fresh, freshLoop, report, freshScript};
+    error.clear();
+    LogCapture log;
+    EXPECT_FALSE(game.boot(freshContext, error));
+    std::string said = error;
+    for (const auto& e : log.Entries()) said += "\n" + e.text;
+    EXPECT_NE(said.find(std::string(file) + ": " + pointer + ": nested deeper than 512 levels"), std::string::npos)
+        << said.substr(0, 2000);
+  }
+  AssetDatabase::Clear();
 }
 
 // A level that can no longer be loaded stops the sequence (logged); a headless or --levels N run

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -121,6 +122,27 @@ TEST_F(HeadlessRun, TheSameSeedRepeatsExactly) {
   EXPECT_EQ(a.summary["frames"], b.summary["frames"]);
 }
 
+// Each player draws from a stream of its own: the same seed repeats a player's duel exactly, and
+// the three players play the same seed differently.
+TEST_F(HeadlessRun, EachPlayerRepeatsItsSeedAndPlaysItsOwnStrokes) {
+  std::vector<std::string> hashes;
+  for (const char* player : {"bot", "newcomer", "follower"}) {
+    SCOPED_TRACE(player);
+    const std::string args = std::string("--autoplay ") + player + " --levels 1 --seed 12";
+    const GameRun a = Play(args);
+    fs::remove(dataDir / "prefs.json");
+    const GameRun b = Play(args);
+    fs::remove(dataDir / "prefs.json");
+    ASSERT_EQ(a.exitCode, 0);
+    ASSERT_EQ(a.levels.size(), 1u);
+    EXPECT_EQ(a.levels, b.levels);
+    hashes.push_back(a.levels[0]["stateHash"].get<std::string>());
+  }
+  EXPECT_NE(hashes[0], hashes[1]);
+  EXPECT_NE(hashes[1], hashes[2]);
+  EXPECT_NE(hashes[0], hashes[2]);
+}
+
 // The state one short seeded run ends its first level in (the level line's stateHash), pinned so an
 // accidental change of behaviour anywhere in the game is caught. Change it only with a deliberate
 // change of physics or data (the physics settings or engine, the fighters, the levels, the bot).
@@ -195,6 +217,35 @@ TEST_F(HeadlessRun, ARunThatEndsDuringTheLevelCompleteWaitKeepsTheClear) {
   ASSERT_EQ(cut.summary["frames"].get<int>(), frames);
   EXPECT_EQ(cut.summary["cleared"].get<int>(), 0);  // the wait had not run its course...
   EXPECT_EQ(SavedIndex(), 1);                       // ...yet the clear is kept
+}
+
+// Printed level lines count levels as the HUD does, LEVEL 1 for the first (index 0), also at the
+// highest index; the JSON keeps the index under "level" and adds the number.
+TEST_F(HeadlessRun, LevelLinesNumberLevelsAsTheHudDoes) {
+  struct Case {
+    int stored;
+    const char* line;  // how the text line starts
+    long long number;
+  };
+  for (const Case& c : {Case{0, "LEVEL 1 (Level0): failed after ", 1},
+                        Case{2147483647, "LEVEL 2147483648 (Level7): failed after ", 2147483648LL}}) {
+    SCOPED_TRACE(c.stored);
+    Store(c.stored);
+    const GameRun json = Play("--levels 1 --seed 2");
+    ASSERT_EQ(json.levels.size(), 1u);
+    EXPECT_EQ(json.levels[0]["level"].get<long long>(), c.stored);
+    EXPECT_EQ(json.levels[0]["number"].get<long long>(), c.number);
+
+    const std::string command = std::string(BAMBOO_BINARY_DIR) + "/bamboo-duel --headless --log-level error --levels 1 " +
+                                "--seed 2 --data-dir '" + dataDir.string() + "' 2>/dev/null";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string out;
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+    EXPECT_EQ(::pclose(pipe), 0);
+    EXPECT_EQ(out.rfind(c.line, 0), 0u) << out;
+  }
 }
 
 // A damaged save never keeps the game from starting: the run plays from the first level at once,

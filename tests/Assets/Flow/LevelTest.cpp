@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <regex>
+#include <sstream>
+
 #include "FlowWorld.h"
 #include "Katana.h"
 #include "platform/core/Log.h"
@@ -119,6 +123,87 @@ TEST(Level, AStalemateEndsTheLevelAsFailedAndItIsPlayedAgain) {
   ASSERT_TRUE(w.RunUntil([&] { return w.Count("start") == 2; }));
   EXPECT_EQ(w.Count("end"), 0);
   EXPECT_EQ(w.LevelName(), "Level0");
+}
+
+}  // namespace
+
+namespace {
+
+std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// A level may name its own enemy fighter and the enemy's katana; what it leaves out comes from the
+// level table, and the player always keeps the table's. Fixtures: copies of the shipped templates
+// under other names (the root's name becomes the spawned object's; both shipped fighters are "Fighter"),
+// the head's hit points changed.
+TEST(Level, ALevelsOwnEnemyTemplatesReplaceTheTablesForTheEnemyAlone) {
+  struct Case {
+    const char* name;
+    const char* fields;  // added to Level0's Level component
+    const char* enemyBody;
+    float enemyHeadHp;
+    const char* enemyKatana;
+  };
+  const Case cases[] = {
+      {"Shipped", "", "Fighter", 350, "Katana"},  // an old level file: the table's templates
+      {"OwnBody", R"(, "enemyRagdollPrefab": "asset:Prefabs/BigEnemy")", "BigEnemy", 900, "Katana"},
+      {"OwnKatana", R"(, "enemyKatanaPrefab": "asset:Prefabs/LongKatana")", "Fighter", 350, "LongKatana"},
+      {"Both", R"(, "enemyRagdollPrefab": "asset:Prefabs/BigEnemy", "enemyKatanaPrefab": "asset:Prefabs/LongKatana")",
+       "BigEnemy", 900, "LongKatana"},
+      {"Null", R"(, "enemyRagdollPrefab": null, "enemyKatanaPrefab": null)", "Fighter", 350, "Katana"},
+  };
+  const std::filesystem::path src = BAMBOO_ASSET_ROOT;
+  const std::string level0 = ReadFile(src / "Levels/Level0.json");
+  std::vector<std::pair<std::string, std::string>> levels;
+  std::vector<std::string> names;
+  for (const Case& c : cases) {
+    std::string json = std::regex_replace(level0, std::regex(R"("name": "Level0")"), std::string("\"name\": \"") + c.name + "\"");
+    json = std::regex_replace(json, std::regex(R"("stalemateSeconds": 120)"), std::string("\"stalemateSeconds\": 120") + c.fields);
+    levels.emplace_back(c.name, json);
+    names.emplace_back(c.name);
+  }
+  std::string body = std::regex_replace(ReadFile(src / "Prefabs/EnemyFighter.json"), std::regex(R"("name": "Fighter")"),
+                                        "\"name\": \"BigEnemy\"");
+  body = std::regex_replace(body, std::regex(R"("headSetting": \{\s*"hp": 350)"), "\"headSetting\": {\"hp\": 900");
+  const std::string katana = std::regex_replace(ReadFile(src / "Prefabs/Katana.json"), std::regex(R"("name": "Katana")"),
+                                                "\"name\": \"LongKatana\"");
+  ASSERT_NE(body.find("\"BigEnemy\""), std::string::npos);
+  ASSERT_NE(body.find("\"hp\": 900"), std::string::npos);
+  ASSERT_NE(katana.find("\"LongKatana\""), std::string::npos);
+
+  FlowWorld w(names, -1, levels);
+  // Written before the first frame, so every level's references resolve when it loads.
+  std::ofstream(w.root / "Prefabs/BigEnemy.json") << body;
+  std::ofstream(w.root / "Prefabs/LongKatana.json") << katana;
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.name);
+    if (i > 0)
+      ASSERT_TRUE(w.RunUntil([&] {
+        if (w.LevelName() == c.name) return true;
+        if (w.level()) w.L().ForceClear();
+        return false;
+      }, 400));
+    w.Frame();
+    ASSERT_EQ(w.LevelName(), c.name);
+    Ragdoll& enemy = w.EnemyBody();
+    EXPECT_EQ(enemy.object().Name(), c.enemyBody);
+    EXPECT_FLOAT_EQ(Must(enemy.SegmentAt(2)).CurrentHp(), c.enemyHeadHp);
+    EXPECT_EQ(w.PlayerBody().object().Name(), "Fighter");
+    EXPECT_FLOAT_EQ(Must(w.PlayerBody().SegmentAt(2)).CurrentHp(), 600);
+    int katanas = 0;
+    for (int k = 0; k < w.L().object().ChildCount(); ++k) {
+      const Katana* blade = w.L().object().Child(k).GetComponent<Katana>();
+      if (!blade) continue;
+      ++katanas;
+      EXPECT_EQ(blade->object().Name(), blade->Owner() == &enemy ? c.enemyKatana : "Katana");
+    }
+    EXPECT_EQ(katanas, 2);
+  }
 }
 
 }  // namespace

@@ -3,7 +3,8 @@
 // tracker through the run's pointer step. Usage: flow_screenshot_tour OUTPUT_DIR. Writes
 // game-start.png, game-hint.png, game-battle.png, render-plain.png / render-aa-shadows.png (one
 // moment drawn without and with multisampling and ground shadows), game-hit.png, game-hurt.png,
-// game-hud.png, game-try-again.png, game-level-complete.png and game-pause.png.
+// game-hud.png, game-legless.png, game-try-again.png, game-time-left.png, game-time-up.png,
+// game-level-complete.png and game-pause.png.
 #include <unistd.h>
 
 #include <cstdio>
@@ -114,6 +115,10 @@ int main(int argc, char** argv) {
     const Level* level = main->CurrentLevel();
     return hud && level && !level->End() && hud->PlayerFill() < 0.8f && hud->EnemyFill() < 0.8f;
   });
+  auto levelInPlay = [&] {
+    for (int i = 0; i < 600 && !(main->CurrentLevel() && !main->CurrentLevel()->End()); i += 4) driver.RunFrames(4, {}, error);
+    return main->CurrentLevel();
+  };
   // The failure: a level in play, its player's head struck dead; the card pops over the fall (the
   // enemy may die in the same moment, which counts as a clear: then the next level is tried).
   for (int attempt = 0; attempt < 3; ++attempt) {
@@ -126,6 +131,32 @@ int main(int argc, char** argv) {
     if (main->SequencePhase() != Main::Phase::FailedWait) continue;
     const double fellAt = Time::time();
     shotWhen("game-try-again.png", 600, [&] { return Time::time() - fellAt > 1.1; });
+    break;
+  }
+  // Both of the enemy's legs cut away early in a fresh duel: it comes down instead of hovering
+  // over its stumps.
+  if (Level* level = levelInPlay()) {
+    driver.RunFrames(45, {}, error);  // into the duel
+    Enemy* enemy = level->End() ? nullptr : level->GetEnemy();
+    if (Ragdoll* body = enemy ? enemy->GetComponentInChildren<Ragdoll>() : nullptr) {
+      for (RagdollPart* thigh : {body->rightUpperLeg.Get(), body->leftUpperLeg.Get()})
+        thigh->TakeDamage({}, {0, 0, 1000}, {0, 0, 1});
+      const double cutAt = Time::time();
+      shotWhen("game-legless.png", 120, [&] { return Time::time() - cutAt > 0.3; });
+    }
+  }
+  // A stalemate: the level's time made to run out 12 s from now; its last seconds counted down
+  // under the bars, then the "TIME UP" card (unless somebody falls first: then once more).
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    Level* level = levelInPlay();
+    if (!level) break;
+    level->stalemateSeconds = level->PlayedSeconds() + 12;
+    const double from = Time::time();
+    shotWhen("game-time-left.png", 300, [&] { return Time::time() - from > 3.2 || level->End(); });
+    for (int i = 0; i < 1200 && main->SequencePhase() == Main::Phase::Playing; i += 4) driver.RunFrames(4, {}, error);
+    if (main->SequencePhase() != Main::Phase::FailedWait || !main->CurrentLevel()->TimedOut()) continue;
+    const double upAt = Time::time();
+    shotWhen("game-time-up.png", 600, [&] { return Time::time() - upAt > 0.8; });
     break;
   }
   // A level still being played (a lost one is replayed first), then the debugging clear.

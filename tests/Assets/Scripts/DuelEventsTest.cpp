@@ -103,6 +103,42 @@ TEST(DuelEvents, SegmentsAtZeroHitPointsComeLooseAndFall) {
   EXPECT_NEAR(body.head->transform().Position().y, body.headKeepHeight, 0.15f);
 }
 
+// Without legs nothing is left to stand on, so the head is no longer held up: however the two legs
+// were cut (at the hips, at the knees, one of each), the body comes down within a few seconds
+// instead of hovering over its stumps, and it still lives (its head was never hit).
+TEST(DuelEvents, AFighterThatLostBothLegsFallsInsteadOfHovering) {
+  struct Cut {
+    const char* name;
+    platform::Ref<RagdollPart> Ragdoll::*right;
+    platform::Ref<RagdollPart> Ragdoll::*left;
+  };
+  const Cut cuts[] = {{"both thighs", &Ragdoll::rightUpperLeg, &Ragdoll::leftUpperLeg},
+                      {"both shins", &Ragdoll::rightLowerLeg, &Ragdoll::leftLowerLeg},
+                      {"a thigh and a shin", &Ragdoll::rightUpperLeg, &Ragdoll::leftLowerLeg}};
+  for (const Cut& cut : cuts) {
+    SCOPED_TRACE(cut.name);
+    DuelWorld duel(Alone());
+    ASSERT_TRUE(duel.ready);
+    for (int t = 0; t < 25; ++t) duel.Tick();
+    Ragdoll& body = *duel.playerRagdoll;
+    EXPECT_EQ(body.LegSupport(), 1.0f);
+    Kill(*(body.*cut.right));
+    EXPECT_EQ(body.LegSupport(), 0.5f);
+    Kill(*(body.*cut.left));
+    EXPECT_EQ(body.LegSupport(), 0.0f);
+    float lowest = body.head->transform().Position().y;
+    int ticksToFall = -1;
+    for (int t = 0; t < 200 && ticksToFall < 0; ++t) {
+      duel.Tick();
+      lowest = std::min(lowest, body.head->transform().Position().y);
+      if (lowest < 0.7f) ticksToFall = t + 1;
+    }
+    if (ticksToFall >= 0) std::printf("%s cut: the head is below 0.7 m after %.2f s\n", cut.name, ticksToFall * DuelWorld::kStep);
+    EXPECT_GE(ticksToFall, 0) << "the head only came down to " << lowest << " m in 4 s";
+    EXPECT_FALSE(body.IsDead());
+  }
+}
+
 TEST(DuelEvents, WithoutOneArmSolverThatArmIsNotDrivenAndNoKatanaIsAttached) {
   DuelWorld::RegisterAll();
   platform::Scene scene;

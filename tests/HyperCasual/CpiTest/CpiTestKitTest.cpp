@@ -15,6 +15,7 @@
 
 #include "HyperCasual/CpiTest/Scripts/AdKeys.h"
 #include "HyperCasual/CpiTest/Web/Scripts/WebglCpiTestKit.h"
+#include "platform/core/JsonNesting.h"
 #include "CpiTestKitLaunch.h"
 #include "JavaWorldScope.h"
 #include "TlsTestServer.h"
@@ -483,7 +484,12 @@ TEST_F(CpiTestKitTest, UnreadableRecordIsKeptAsideLoggedAndTreatedAsAbsent) {
     const char* text;
     const char* reason;
   };
+  const std::string deep = "{\"testVersion\":3,\"userId\":" + std::string(87000, '[') + std::string(87000, ']') + "}";
+  std::string deepReason = "/userId";
+  for (int i = 1; i < platform::kMaxJsonDepth; ++i) deepReason += "/0";
+  deepReason += ": nested deeper than 512 levels";
   for (const Unreadable& u : {Unreadable{"{\"testVersion\":3,\"userId\":", "not valid JSON"},
+                              Unreadable{deep.c_str(), deepReason.c_str()},
                               Unreadable{R"({"testVersion":"3","userId":"u","sentInstallReferrer":false})",
                                          "/testVersion: expected a 32-bit integer"},
                               Unreadable{R"({"testVersion":3,"sentInstallReferrer":true})", "/userId: expected a string"}}) {

@@ -67,6 +67,7 @@ TEST(Options, AutoplayNamesItsBotAndDefaultsToTheSkilledOne) {
       {{"--autoplay", "bot"}, "bot"},
       {{"--autoplay", "newcomer", "--levels", "2"}, "newcomer"},
       {{"--autoplay=newcomer"}, "newcomer"},
+      {{"--autoplay", "follower"}, "follower"},
   };
   for (const Case& c : cases) {
     const CommandLine cli = ParseCommandLine(c.args);

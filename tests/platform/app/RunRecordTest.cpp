@@ -13,6 +13,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/JsonNesting.h"
+
 namespace platform {
 namespace {
 
@@ -125,6 +127,9 @@ TEST_F(RecordFile, MalformedRecordsAreRefusedNamingTheFieldAndTheReason) {
       doc[at] = nlohmann::json::parse(json);
     return doc.dump();
   };
+  std::string deep = ": /x";
+  for (int i = 1; i < kMaxJsonDepth; ++i) deep += "/0";
+  deep += ": nested deeper than 512 levels";
   const std::pair<std::string, const char*> cases[] = {
       {"[1]", ": /pointerEvents: expected an array"},
       {with("/format", "\"other\""), ": /format: expected \"bamboo-duel-record\""},
@@ -163,6 +168,8 @@ TEST_F(RecordFile, MalformedRecordsAreRefusedNamingTheFieldAndTheReason) {
       {with("/keys/0/frame", "0"), ": /keys/0/frame: expected an integer 1.."},
       {with("/keys/1/key", "null"), ": /keys/1/key: expected a string"},
       {with("/keys/2/frame", "1"), ": /keys/2/frame: keys must be in frame order"},
+      {with("/keys/2/key", "null").insert(1, "\"x\": " + std::string(87000, '[') + std::string(87000, ']') + ","),
+       deep.c_str()},
   };
   const std::string path = File("bad.rec");
   for (const auto& [text, expected] : cases) {

@@ -1,6 +1,7 @@
 #include "AssetFixture.h"
 #include "platform/assets/Instantiate.h"
 #include "platform/assets/TemplateBuilder.h"
+#include "platform/core/JsonNesting.h"
 
 namespace assets_test {
 namespace {
@@ -131,16 +132,24 @@ TEST_F(TemplateErrorTest, ChildrenNestedBeyondTheLimitAreRefusedNotLeftToOverflo
   EXPECT_EQ(o->Name(), "Deepest");
   EXPECT_EQ(HookCounts::created, 1);
 
-  std::string pointer;
-  for (int i = 0; i < limit + 1; ++i) pointer += "/children/0";
-  // 20000 levels overflowed the builder's stack under AddressSanitizer before there was a limit.
-  for (int levels : {limit + 1, 20000}) {
+  const auto children = [](int n) {
+    std::string pointer;
+    for (int i = 0; i < n; ++i) pointer += "/children/0";
+    return pointer;
+  };
+  // 20000 levels overflowed the builder's stack under AddressSanitizer before there was a limit;
+  // that deep, the JSON text itself is refused (two JSON levels per level of children) before
+  // it is parsed.
+  const std::pair<int, std::string> cases[] = {
+      {limit + 1, children(limit + 1) + ": nested deeper than " + std::to_string(limit) + " levels"},
+      {20000, children(kMaxJsonDepth / 2) + ": nested deeper than " + std::to_string(kMaxJsonDepth) + " levels"},
+  };
+  for (const auto& [levels, error] : cases) {
     Write("Prefabs/Bad.json", Nested(levels));
     AssetDatabase::Clear();
     LogCapture log;
     EXPECT_EQ(AssetDatabase::Load<Template>("Prefabs/Bad"), nullptr);
-    EXPECT_EQ(Errors(log), std::vector<std::string>{"Prefabs/Bad.json: " + pointer + ": nested deeper than " +
-                                                    std::to_string(limit) + " levels"});
+    EXPECT_EQ(Errors(log), std::vector<std::string>{"Prefabs/Bad.json: " + error});
   }
 }
 

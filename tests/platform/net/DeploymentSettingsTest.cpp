@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/core/JsonNesting.h"
 #include "platform/core/Log.h"
 
 using platform::DeploymentSettings;
@@ -70,6 +71,15 @@ TEST_F(DeploymentSettingsTest, BadFileIsReportedWithFileAndPointerAndTheRestLoad
   log.Clear();
   s = DeploymentSettings::LoadFrom(dir_);
   EXPECT_EQ(log.Count(LogLevel::Error, dir_ + "/settings.json: not valid JSON"), 1);
+
+  // Deeply nested (within the file's size limit): refused before it is parsed.
+  WriteFile(R"({"analytics": {"host": "h", "x": )" + std::string(30000, '[') + std::string(30000, ']') + "}}");
+  log.Clear();
+  s = DeploymentSettings::LoadFrom(dir_);
+  std::string pointer = "/analytics/x";
+  for (int i = 2; i < platform::kMaxJsonDepth; ++i) pointer += "/0";
+  EXPECT_EQ(log.Count(LogLevel::Error, dir_ + "/settings.json: " + pointer + ": nested deeper than 512 levels"), 1);
+  EXPECT_EQ(s.analyticsHost, "");
 }
 
 TEST_F(DeploymentSettingsTest, AHostWithSchemeOrPathIsRefusedAndNotUsed) {

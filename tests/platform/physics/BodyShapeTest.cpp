@@ -97,6 +97,39 @@ bool CreatesA(const char* name) {
   return c && dynamic_cast<T*>(c.get());
 }
 
+// A line of sight against one body: every collider of it counts, nothing else does, and the pose is
+// the last Simulate's.
+TEST(BodyShape, ASegmentCrossesABodyWhereOneOfItsCollidersLies) {
+  PhysicsScene s;
+  SceneObject& body = s.Sphere("Body", {0, 5, 0}, 0.5f, 1);  // and a box 2 m to its right
+  SceneObject& arm = s.scene.CreateObject("Arm", &body.transform());
+  arm.transform().SetLocalPosition({2, 0, 0});
+  arm.AddComponent<BoxCollider>().size = {0.4f, 0.4f, 0.4f};
+  s.Box("Other", {1, 5, 0}, {0.4f, 0.4f, 0.4f}, 0);  // between the two: not the body's
+  RigidBody& b = PhysicsScene::Body(body);
+  EXPECT_FALSE(b.SegmentCrosses({0, 5, -3}, {0, 5, 3}));  // not built yet
+  s.world.Simulate(0.02f);
+  const float y = body.transform().Position().y;
+  ASSERT_LT(y, 5.0f);  // it fell a little: the segments below follow it
+  struct Case {
+    Vector3 from, to;
+    bool crosses;
+  };
+  const Case cases[] = {
+      {{0, y, -3}, {0, y, 3}, true},           // through the sphere
+      {{2, y, -3}, {2, y, 3}, true},           // through the box child
+      {{1, y, -3}, {1, y, 3}, false},          // between them: only the other object
+      {{0, y + 0.6f, -3}, {0, y + 0.6f, 3}, false},  // just above the sphere
+      {{0, y, -3}, {0, y, -0.6f}, false},      // ends before it
+      {{0, 5.0f, -3}, {0, 5.0f, 3}, true},     // still within the sphere's radius
+      {{0, y, 0}, {0, y, 0}, false},           // no length
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.from.x << "," << c.from.y << "," << c.from.z << " -> " << c.to.z);
+    EXPECT_EQ(b.SegmentCrosses(c.from, c.to), c.crosses);
+  }
+}
+
 TEST(PhysicsComponents, RegisteredUnderTheirClassNames) {
   RegisterPhysicsComponents();
   EXPECT_TRUE(CreatesA<RigidBody>("RigidBody"));

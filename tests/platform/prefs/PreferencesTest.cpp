@@ -17,6 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include "PrefsPayload.h"
+#include "platform/core/JsonNesting.h"
 #include "platform/core/Log.h"
 #include "platform/prefs/Preferences.h"
 
@@ -96,6 +97,13 @@ TEST_F(PreferencesTest, ValuesSurviveAReopenAndKeepTheirKinds) {
   EXPECT_EQ(nlohmann::json::parse(ReadFile(File())), nlohmann::json::object());
 }
 
+// "/0" for each array level below a member, up to the first level beyond the nesting limit.
+std::string DeepPointer() {
+  std::string s;
+  for (int i = 1; i < platform::kMaxJsonDepth; ++i) s += "/0";
+  return s;
+}
+
 TEST_F(PreferencesTest, ACorruptFileIsKeptAsideLoggedAndTheStoreStartsEmpty) {
   struct Case {
     const char* what;
@@ -113,6 +121,8 @@ TEST_F(PreferencesTest, ACorruptFileIsKeptAsideLoggedAndTheStoreStartsEmpty) {
       {"a fraction", R"({"levelIndex": 1.5})", "/levelIndex: expected an integer or a string"},
       {"a bool", R"({"ok": 1, "levelIndex": true})", "/levelIndex: expected an integer or a string"},
       {"beyond int", R"({"levelIndex": 3000000000})", "/levelIndex: expected an integer or a string"},
+      {"nested 87,000 deep", "{\"levelIndex\": 1, \"x\": " + std::string(87000, '[') + std::string(87000, ']') + "}",
+       "/x" + DeepPointer() + ": nested deeper than 512 levels"},
       {"binary garbage", "\xff\xfe\x13",
        "malformed JSON: parse error at line 1, column 1: syntax error while parsing value - invalid literal; last read: "
        "'\xFF'"},

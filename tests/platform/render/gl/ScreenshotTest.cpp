@@ -366,7 +366,7 @@ TEST(WritePngFile, AFullDiskIsAnErrorAndAGoodFileReadsBack) {
   const std::vector<uint8_t> rgba{255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 128};
   std::string error;
   EXPECT_FALSE(WritePng("/dev/full", rgba, 2, 2, error));
-  EXPECT_EQ(error, "/dev/full: cannot write the PNG file: No space left on device");
+  EXPECT_EQ(error, "/dev/full: cannot write the PNG file: cannot write /dev/full: No space left on device");
 
   const std::filesystem::path file = std::filesystem::temp_directory_path() /
                                      ("bamboo-png-" + std::to_string(::getpid()) + ".png");
