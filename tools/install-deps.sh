@@ -4,7 +4,8 @@
 #                                 from which tools/build-bullet.sh fetches Bullet's source
 #   tools/install-deps.sh --web   also the browser build: emscripten and Chromium for the browser
 #                                 tests (tools/build-web.sh fetches the libraries it builds for wasm
-#                                 from the same source list)
+#                                 from the same source list); python3-brotli for the build's
+#                                 pre-compressed .br files
 set -euo pipefail
 
 web=0
@@ -19,7 +20,7 @@ packages=(
   clang libclang-rt-14-dev
   python3 python3-matplotlib
 )
-web_packages=(emscripten chromium)
+web_packages=(emscripten chromium python3-brotli)
 [ $web -eq 1 ] && packages+=("${web_packages[@]}")
 
 # Bullet (both builds) and the browser build's libraries come from Debian's sources of the native

@@ -70,6 +70,7 @@ struct Session {
   RunContext context{options, scene, loop, report, pointers.Script()};
   BootFunction boot = nullptr;
   RunRecord record;  // with --record: how the run started and the events as they were played
+  std::vector<std::string> keyNames;  // the keys the game reacts to (Game::keyNames)
   std::chrono::steady_clock::time_point wallStart;
 
   int Finish(const Driver& driver, const DriverResult& result) {
@@ -80,10 +81,17 @@ struct Session {
     if (!options.record.empty()) {
       // A replay recorded anew by a driver that keeps no frame times of its own (headless) keeps
       // the replayed ones, as far as it ran, so the new record replays alike.
-      if (record.frameTimes.empty() && !replay.frameTimes.empty()) {
+      if (!record.hasFrameTimes && replay.hasFrameTimes) {
         const auto n = std::min(replay.frameTimes.size(), static_cast<size_t>(std::max<int64_t>(result.frames, 0)));
         record.frameTimes.assign(replay.frameTimes.begin(), replay.frameTimes.begin() + static_cast<std::ptrdiff_t>(n));
+        record.hasFrameTimes = true;
       }
+      // A key pressed as the window closed came before no frame: nothing of the run saw it. Keys
+      // the game does not react to change nothing either.
+      std::erase_if(record.keys, [&](const RunRecord::Key& k) {
+        return (record.hasFrameTimes && k.frame > static_cast<int64_t>(record.frameTimes.size())) ||
+               !IsKnownRecordKey(k.key, keyNames);
+      });
       if (record.keys.empty())
         for (const RunRecord::Key& k : replay.keys)
           if (k.frame <= result.frames) record.keys.push_back(k);
@@ -100,6 +108,14 @@ struct Session {
     }
     if (!report.failure.empty()) {
       std::fprintf(stderr, "%s\n", report.failure.c_str());
+      status = 1;
+    }
+    // A replay of recorded frames ends with them: levels asked for and not over by then were not
+    // played, and the run does not pass for one that played them.
+    if (replay.hasFrameTimes && result.frames >= static_cast<int64_t>(replay.frameTimes.size()) && options.levels > 0 &&
+        report.levels < options.levels) {
+      std::fprintf(stderr, "%s: the record ran out after %zu frames, before --levels %d were over (%d ended)\n",
+                   options.replay.c_str(), replay.frameTimes.size(), options.levels, report.levels);
       status = 1;
     }
     return status;
@@ -154,10 +170,15 @@ int RunApplication(Options options, const Game& game, Driver& driver) {
   auto session = std::make_shared<Session>(std::move(options));
   Session& s = *session;
   Options& o = s.options;
+  s.keyNames = game.keyNames;
   // A replay runs with the recorded seed, limits, screen and starting preferences.
   if (!o.replay.empty()) {
     std::string error;
     if (!LoadRunRecord(o.replay, s.replay, error)) {
+      std::fprintf(stderr, "%s\n", error.c_str());
+      return kExitBadInput;
+    }
+    if (!CheckRecordKeyNames(s.replay, o.replay, game.keyNames, error)) {
       std::fprintf(stderr, "%s\n", error.c_str());
       return kExitBadInput;
     }

@@ -49,6 +49,9 @@ struct Game {
   BootFunction boot = nullptr;             // null: the engine's smoke scene
   // The integer preferences a run starts from, which a run record keeps so a replay starts alike.
   std::vector<std::string> preferenceKeys;
+  // The keys the game reacts to (KeyEvents names). When given, a record keeps only these and the
+  // focus keys, and a replayed record naming any other key is refused (a typo would do nothing).
+  std::vector<std::string> keyNames;
 };
 
 // Registers the platform's component and asset types: render, physics, input, audio. Idempotent.

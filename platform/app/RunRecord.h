@@ -28,6 +28,8 @@ struct RunRecord {
   // The refresh rates a recorded display may have had (numerator / denominator), in Hz.
   static constexpr int kMinRefreshHz = 1;
   static constexpr int kMaxRefreshHz = 1000;
+  // Keys told to the game before one frame: a person presses a few at most, even in a long frame.
+  static constexpr size_t kMaxKeysPerFrame = 16;
 
   bool complete = false;    // false: a bare pointer script; the fields below up to the events are unset
   std::string build;        // the recording executable's build (BuildVersion())
@@ -45,8 +47,12 @@ struct RunRecord {
   // no keys, so its record leaves both empty):
   // the unscaled seconds handed to each frame, in order; a replay runs exactly these frames.
   std::vector<double> frameTimes;
+  // Whether the record has frame times at all: a windowed run of no frames has an empty list and
+  // replays as no frames, where a record without the member runs at 1 / frame rate.
+  bool hasFrameTimes = false;
   // The keys the game was told of (KeyEvents names, and "focus-lost" / "focus-gained"), each with
-  // the number of the frame it came before (1 = the first frame); in frame order.
+  // the number of the frame it came before (1 = the first frame); in frame order, only with frame
+  // times, each before one of those frames, at most kMaxKeysPerFrame before one frame.
   struct Key {
     int64_t frame = 0;
     std::string key;
@@ -65,15 +71,26 @@ void ReportKey(std::string_view key);
 // moves past them.
 void ReportRecordedKeys(const RunRecord& record, size_t& next, int64_t frame);
 
-// Reads `text` (named `file` in errors) into `out`. False with `error` naming the file, the JSON
+// Reads `text` (named `file` in errors) into `out`, in one pass straight into the record (memory
+// about the size of the text; no document is built). False with `error` naming the file, the JSON
 // pointer of the field and the reason ("run.rec: /screen/width: expected an integer 1..65535");
 // `out` is then unchanged.
 bool ParseRunRecord(std::string_view text, const std::string& file, RunRecord& out, std::string& error);
 bool LoadRunRecord(const std::string& path, RunRecord& out, std::string& error);
 
+// Whether `key` is one of `known` or a focus key; an empty `known` takes every key.
+bool IsKnownRecordKey(std::string_view key, const std::vector<std::string>& known);
+// False with `error` naming the file, the key's pointer and the key when a key of `record` is not
+// known (IsKnownRecordKey).
+bool CheckRecordKeyNames(const RunRecord& record, const std::string& file, const std::vector<std::string>& known,
+                         std::string& error);
+
 // The record as readable JSON (members in the order above; a bare script as {"pointerEvents": [...]}).
 std::string FormatRunRecord(const RunRecord& record);
-// Written beside `path` and renamed over it, so a failed write keeps an old file whole.
+// Written through the durable writer (WriteFileDurably, platform/core/Files.h: beside `path`,
+// fsynced, renamed over it), so a failed write keeps an old file whole. A `path` that is there and
+// is not a regular file is left as it is and refused. False with `error` naming the file and the
+// reason.
 bool SaveRunRecord(const std::string& path, const RunRecord& record, std::string& error);
 
 }  // namespace platform

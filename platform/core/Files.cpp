@@ -93,6 +93,13 @@ bool CanCreateFile(const std::filesystem::path& file, std::string& why) {
     why = "it is a folder";
     return false;
   }
+  // Whatever else stands there (a FIFO, a device, a link) is not ours to replace or write into:
+  // a FIFO would hold the run at its end for ever, a rename would swap a device for a file.
+  struct stat st {};
+  if (::lstat(file.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    why = "not a regular file";
+    return false;
+  }
   std::filesystem::path folder = file.parent_path();
   if (folder.empty()) folder = ".";
   std::string name = file.filename().string();
@@ -136,7 +143,8 @@ bool WriteAll(int fd, std::string_view bytes) {
 }
 
 bool WriteInPlace(const std::filesystem::path& file, std::string_view bytes, std::string& why) {
-  Fd f{::open(file.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY)};
+  // Without blocking: a FIFO put there since it was looked at fails at once.
+  Fd f{::open(file.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK)};
   if (f.fd < 0) {
     why = Failure("cannot open", file, errno);
     return false;
@@ -161,6 +169,11 @@ bool WriteFileDurably(const std::filesystem::path& file, std::string_view bytes,
   if (::stat(file.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
     if (S_ISDIR(existing.st_mode)) {
       why = Failure("cannot replace", file, EISDIR);
+      return false;
+    }
+    // A FIFO would wait for a reader for ever, and a socket takes no file.
+    if (!S_ISCHR(existing.st_mode) && !S_ISBLK(existing.st_mode)) {
+      why = "cannot replace " + file.string() + ": not a regular file";
       return false;
     }
     return WriteInPlace(file, bytes, why);

@@ -17,7 +17,8 @@ bool ReadRegularFile(const std::filesystem::path& file, size_t maxBytes, std::st
 // The same checks without reading, for files that a library opens itself.
 bool CheckRegularFile(const std::filesystem::path& file, size_t maxBytes, std::string& why);
 
-// Whether `file` could be created (or replaced) now, without touching it: not a folder, and its
+// Whether `file` could be created (or replaced) now, without touching it: nothing there or a
+// regular file (not a folder, a FIFO, a device or a symbolic link: "not a regular file"), and its
 // folder takes a new file (a probe created and removed beside it). False with the reason in `why`.
 bool CanCreateFile(const std::filesystem::path& file, std::string& why);
 
@@ -26,9 +27,11 @@ bool CanCreateFile(const std::filesystem::path& file, std::string& why);
 // file or the new one, never a mix: writes DurableTempFile(file), every write checked, fsyncs it,
 // renames it over `file` and fsyncs the folder. On failure the temporary file is removed, `file`
 // is as it was, and `why` says which step failed on which path with the system's text
-// ("cannot create /data/prefs.json.tmp: Permission denied"). A `file` that exists and is not a
-// regular file (a device or FIFO named on the command line) cannot be renamed over: it is written
-// in place, every write checked. `mode` is the new file's permission bits before the umask.
+// ("cannot create /data/prefs.json.tmp: Permission denied"). A device at `file` cannot be renamed
+// over: it is written in place, every write checked. A FIFO or a socket there (or a link to one) is
+// refused at once and left as it was ("cannot replace <file>: not a regular file"): a FIFO would
+// wait for a reader for ever. (The command line's targets are refused before the run when they are
+// anything but a regular file: CanCreateFile.) `mode` is the new file's permission bits before the umask.
 bool WriteFileDurably(const std::filesystem::path& file, std::string_view bytes, std::string& why,
                       unsigned mode = 0644);
 

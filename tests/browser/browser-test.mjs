@@ -8,6 +8,7 @@ import {
   countColours, frameTimes, levelColours, levelNames, mouseDrag, object, percentile, playerKatana, prefInt,
   startFrameClock, state, touchDrag, waitForFrame, waitForLevel, watchForSound,
 } from './game.mjs';
+import { siteTests } from './site.mjs';
 
 const args = process.argv.slice(2);
 const onlyAt = args.indexOf('--only');
@@ -303,6 +304,8 @@ const tests = [
     },
   },
 ];
+
+tests.push(...siteTests({ webDir, measures, get browser() { return browser; } }));
 
 let ok = false;
 try {

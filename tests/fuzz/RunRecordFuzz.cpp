@@ -21,7 +21,8 @@ void ExpectSame(const RunRecord& a, const RunRecord& b) {
   if (a.complete != b.complete || a.build != b.build || a.dataVersion != b.dataVersion || a.seed != b.seed ||
       a.levels != b.levels || a.frames != b.frames || a.screenWidth != b.screenWidth ||
       a.screenHeight != b.screenHeight || a.refreshRate.numerator != b.refreshRate.numerator ||
-      a.refreshRate.denominator != b.refreshRate.denominator || a.preferences != b.preferences)
+      a.refreshRate.denominator != b.refreshRate.denominator || a.preferences != b.preferences ||
+      a.hasFrameTimes != b.hasFrameTimes)
     fuzz::Fail("the header read back differs");
   if (a.pointerEvents.size() != b.pointerEvents.size()) fuzz::Fail("the event count read back differs");
   for (size_t i = 0; i < a.pointerEvents.size(); ++i) {

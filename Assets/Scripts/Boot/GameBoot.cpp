@@ -177,5 +177,8 @@ platform::Game BambooGame() {
   game.registerComponents = &RegisterGameComponents;
   game.boot = &BootGame;
   game.preferenceKeys = {Main::LevelIndexKey};
+  for (std::string_view key : kPauseKeys) game.keyNames.emplace_back(key);
+  game.keyNames.emplace_back(kMuteKey);
+  game.keyNames.emplace_back(kForceClearKey);
   return game;
 }

@@ -42,7 +42,7 @@ void HeadlessDriver::Attach(PlayerLoop& loop, RenderBackend* backend) {
 
 void HeadlessDriver::Replay(const RunRecord* record) {
   replay_ = record;
-  replayTimes_ = record && !record->frameTimes.empty() ? &record->frameTimes : nullptr;
+  replayTimes_ = record && record->hasFrameTimes ? &record->frameTimes : nullptr;
   nextKey_ = 0;
 }
 

@@ -326,6 +326,65 @@ TEST_F(HeadlessRun, AWindowedRecordReplaysItsOwnFramesAndKeys) {
   EXPECT_NEAR(resumed.levels[0]["seconds"].get<double>(), free.levels[0]["seconds"].get<double>(), 1e-6);
 }
 
+// A replay that cannot play what it claims ends at once and says why: keys without the frames they
+// came before (a pause that would spin for ever), a key the game has no use for, levels asked for
+// beyond the record's frames. An empty frame list is a run of no frames, not a record without one.
+TEST_F(HeadlessRun, AReplayThatCannotPlayWhatItClaimsSaysSoWithAnHonestStatus) {
+  const fs::path rec = dataDir / "window.rec", err = dataDir / "stderr.txt";
+  ASSERT_EQ(Play("--record '" + rec.string() + "' --frames 2 --seed 3").exitCode, 0);
+  std::ifstream in(rec);
+  const Json recorded = Json::parse(in);
+  struct Case {
+    const char* what;
+    Json frameTimes;  // null: the member left out
+    Json keys;
+    const char* args;
+    int status;
+    std::string said;  // on stderr
+    int frames;        // -1: no summary expected
+  };
+  const Json pause = Json::array({{{"frame", 5}, {"key", "Escape"}}});
+  const Case cases[] = {
+      {"a pause and no frames", nullptr, pause, "", 2,
+       rec.string() + ": /keys: keys need the frames they came before, and /frameTimes is missing", -1},
+      {"a focus loss and no frames", nullptr, Json::array({{{"frame", 1}, {"key", "focus-lost"}}}), "", 2,
+       rec.string() + ": /keys: keys need the frames they came before, and /frameTimes is missing", -1},
+      {"an unknown key", std::vector<double>(10, 1.0 / 60), Json::array({{{"frame", 2}, {"key", "Escapee"}}}), "", 2,
+       rec.string() + ": /keys/0/key: unknown key \"Escapee\"", -1},
+      {"no frames at all", Json::array(), Json::array(), "", 0, "", 0},
+      {"more levels than frames", std::vector<double>(120, 1.0 / 60), Json::array(), "--levels 5", 1,
+       rec.string() + ": the record ran out after 120 frames, before --levels 5 were over (0 ended)", 120},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Json doc = recorded;
+    doc["frames"] = 0;
+    doc.erase("frameTimes");
+    if (!c.frameTimes.is_null()) doc["frameTimes"] = c.frameTimes;
+    doc["keys"] = c.keys;
+    std::ofstream(rec, std::ios::trunc) << doc.dump();
+    // `timeout`: a replay that spun for ever fails the case instead of hanging the test.
+    const GameRun run = game_process::Run("timeout 120 " + std::string(BAMBOO_BINARY_DIR) +
+                                          "/bamboo-duel --headless --json --log-level error --data-dir '" +
+                                          dataDir.string() + "' --replay '" + rec.string() + "' " + c.args + " 2>'" +
+                                          err.string() + "'");
+    EXPECT_EQ(run.exitCode, c.status);
+    std::ifstream errIn(err);
+    const std::string said((std::istreambuf_iterator<char>(errIn)), std::istreambuf_iterator<char>());
+    if (c.said.empty())
+      EXPECT_EQ(said, "");
+    else
+      EXPECT_NE(said.find(c.said), std::string::npos) << said;
+    if (c.frames < 0) {
+      EXPECT_TRUE(run.summary.is_null()) << run.summary.dump();  // refused before the run
+    } else {
+      ASSERT_TRUE(run.summary.is_object());
+      EXPECT_EQ(run.summary["frames"], c.frames);
+      EXPECT_EQ(run.summary["levels"], 0);
+    }
+  }
+}
+
 TEST_F(HeadlessRun, UnloadableDataEndsWithStatusTwo) {
   const fs::path assets = dataDir / "assets";
   fs::create_directories(assets);

@@ -1,10 +1,12 @@
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <utility>
 #include <string>
 
@@ -110,6 +112,45 @@ TEST(Executable, ARecordThatCannotBeWrittenIsRefusedBeforeTheRun) {
     EXPECT_EQ(r.status, 2) << r.out;
     EXPECT_NE(r.out.find("--record " + file + ": cannot be written: " + why), std::string::npos) << r.out;
   }
+  std::filesystem::remove_all(dir);
+}
+
+// A record or picture is only ever written as a regular file: a FIFO there held the run at its end
+// for ever, a link or a device was renamed over. Each is refused before the run, left as it was.
+TEST(Executable, AnOutputTargetThatIsNotARegularFileIsRefusedBeforeTheRunAndLeftAsItWas) {
+  char pattern[] = "/tmp/bamboo-target-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string dir = pattern;
+  const std::string fifo = dir + "/fifo", link = dir + "/link", kept = dir + "/kept";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::ofstream(kept) << "mine";
+  std::filesystem::create_symlink(kept, link);
+  struct Option {
+    const char* name;
+    std::string run;  // the rest of the command line
+    std::string env;
+  };
+  // `timeout`: where a FIFO once hung the run, the test fails instead of hanging with it.
+  const Option options[] = {
+      {"--record", "--headless --autoplay --levels 1 --seed 1 --data-dir '" + dir + "'", "timeout 120"},
+      {"--screenshot", "--smoke --frames 2 --data-dir '" + dir + "'",
+       "SDL_VIDEODRIVER=offscreen ASAN_OPTIONS=detect_leaks=0 timeout 120"},
+  };
+  for (const Option& o : options)
+    for (const std::string& target : {fifo, link, std::string("/dev/null")}) {
+      SCOPED_TRACE(std::string(o.name) + " " + target);
+      const Result r = RunGame(o.run + " " + o.name + " '" + target + "'", true, o.env);
+      EXPECT_EQ(r.status, 2) << r.out;
+      EXPECT_NE(r.out.find(std::string(o.name) + " " + target + ": cannot be written: not a regular file"),
+                std::string::npos)
+          << r.out;
+      EXPECT_EQ(r.out.find("summary"), std::string::npos) << r.out;  // refused before the run
+    }
+  EXPECT_TRUE(std::filesystem::is_fifo(std::filesystem::symlink_status(fifo)));
+  EXPECT_TRUE(std::filesystem::is_symlink(std::filesystem::symlink_status(link)));
+  EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
+  std::ifstream in(kept);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "mine");
   std::filesystem::remove_all(dir);
 }
 

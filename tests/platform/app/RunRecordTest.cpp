@@ -13,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/Files.h"
 #include "platform/core/JsonNesting.h"
 
 namespace platform {
@@ -127,6 +128,18 @@ TEST_F(RecordFile, MalformedRecordsAreRefusedNamingTheFieldAndTheReason) {
       doc[at] = nlohmann::json::parse(json);
     return doc.dump();
   };
+  // The keys written before the frame times they must lie within (checked once both are read).
+  const std::string keysFirst = [] {
+    nlohmann::ordered_json doc = nlohmann::ordered_json::parse(FormatRunRecord(Sample()));
+    nlohmann::ordered_json frames = doc["frameTimes"];
+    doc.erase("frameTimes");
+    doc["keys"][2]["frame"] = 5;
+    doc["frameTimes"] = frames;
+    return doc.dump();
+  }();
+  nlohmann::json tooManyKeys = nlohmann::json::array(), tooManyPrefs = nlohmann::json::object();
+  for (int i = 0; i < 17; ++i) tooManyKeys.push_back({{"frame", 2}, {"key", "M"}});
+  for (int i = 0; i < 257; ++i) tooManyPrefs["p" + std::to_string(i)] = i;
   std::string deep = ": /x";
   for (int i = 1; i < kMaxJsonDepth; ++i) deep += "/0";
   deep += ": nested deeper than 512 levels";
@@ -168,6 +181,13 @@ TEST_F(RecordFile, MalformedRecordsAreRefusedNamingTheFieldAndTheReason) {
       {with("/keys/0/frame", "0"), ": /keys/0/frame: expected an integer 1.."},
       {with("/keys/1/key", "null"), ": /keys/1/key: expected a string"},
       {with("/keys/2/frame", "1"), ": /keys/2/frame: keys must be in frame order"},
+      // Keys pause and resume the game; without the recorded frames a replay that paused would
+      // never end, and a key beyond them was never seen by the run.
+      {with("/frameTimes", "null"), ": /keys: keys need the frames they came before, and /frameTimes is missing"},
+      {with("/keys/2/frame", "5"), ": /keys/2/frame: expected a frame 1..4 of /frameTimes, got 5"},
+      {keysFirst, ": /keys/2/frame: expected a frame 1..4 of /frameTimes, got 5"},
+      {with("/keys", tooManyKeys.dump().c_str()), ": /keys/16: more than 16 keys before frame 2"},
+      {with("/preferences", tooManyPrefs.dump().c_str()), ": /preferences: expected at most 256 members"},
       {with("/keys/2/key", "null").insert(1, "\"x\": " + std::string(87000, '[') + std::string(87000, ']') + ","),
        deep.c_str()},
   };
@@ -182,6 +202,107 @@ TEST_F(RecordFile, MalformedRecordsAreRefusedNamingTheFieldAndTheReason) {
     EXPECT_EQ(error.rfind(path + expected, 0), 0u) << error;
     EXPECT_EQ(r.seed, 99u);  // unchanged
   }
+}
+
+// A record read in one pass keeps what the DOM reader kept: members it does not know are passed
+// over whatever their size or depth (a later build may add some), and a frame-time list that is
+// there but empty (a windowed run of no frames) is told apart from none at all.
+TEST_F(RecordFile, UnknownMembersArePassedOverAndAnEmptyFrameListIsKept) {
+  const auto with = [](const char* key, const nlohmann::json& value) {
+    nlohmann::json doc = nlohmann::json::parse(FormatRunRecord(Sample()));
+    doc[nlohmann::json::json_pointer(key)] = value;
+    return doc.dump();
+  };
+  nlohmann::json big = nlohmann::json::array();
+  for (int i = 0; i < 100000; ++i) big.push_back({{"frame", i}, {"key", nlohmann::json::array({i, "x"})}});
+  nlohmann::json nested = 1;
+  for (int i = 0; i < 200; ++i) nested = nlohmann::json::array({nested});
+  const std::string accepted[] = {
+      with("/buildIdentity", {{"commit", "abc"}, {"flags", {1, 2, 3}}}),
+      with("/extra", big),
+      with("/screen/extra", nested),
+      with("/screen/refreshRate/extra", {{"deeper", {{"still", nested}}}}),
+      with("/pointerEvents/1/pressure", {0.5, {{"x", 1}}}),
+      with("/keys/0/modifiers", {"Shift"}),
+  };
+  for (const std::string& text : accepted) {
+    RunRecord r;
+    std::string error;
+    ASSERT_TRUE(ParseRunRecord(text, "run.rec", r, error)) << error << " " << text.substr(0, 200);
+    EXPECT_EQ(FormatRunRecord(r), FormatRunRecord(Sample()));
+  }
+
+  RunRecord none = Sample(), empty = Sample();
+  none.frameTimes.clear();
+  none.keys.clear();
+  empty = none;
+  empty.hasFrameTimes = true;
+  const std::string noneText = FormatRunRecord(none), emptyText = FormatRunRecord(empty);
+  EXPECT_EQ(noneText.find("frameTimes"), std::string::npos) << noneText;
+  EXPECT_NE(emptyText.find("\n \"frameTimes\": [],\n"), std::string::npos) << emptyText;
+  for (const auto& [text, has] : {std::pair{noneText, false}, std::pair{emptyText, true}}) {
+    RunRecord back;
+    std::string error;
+    ASSERT_TRUE(ParseRunRecord(text, "run.rec", back, error)) << error;
+    EXPECT_EQ(back.hasFrameTimes, has);
+    EXPECT_TRUE(back.frameTimes.empty());
+    EXPECT_EQ(FormatRunRecord(back), text);
+  }
+}
+
+// When the game names the keys it reacts to, a record naming another is refused: a misspelt key
+// would replay as nothing at all.
+TEST(RecordKeys, OnlyTheGamesKeysAndTheFocusKeysAreKnown) {
+  const std::vector<std::string> known = {"Escape", "P"};
+  struct Case {
+    std::vector<std::string> keys;
+    std::vector<std::string> known;
+    std::string error;  // empty: accepted
+  };
+  const Case cases[] = {
+      {{"Escape", "focus-lost", "P", "focus-gained"}, known, ""},
+      {{"Escape", "Escapee"}, known,
+       "run.rec: /keys/1/key: unknown key \"Escapee\" (expected \"Escape\", \"P\", \"focus-lost\" or \"focus-gained\")"},
+      {{"escape"}, known,
+       "run.rec: /keys/0/key: unknown key \"escape\" (expected \"Escape\", \"P\", \"focus-lost\" or \"focus-gained\")"},
+      {{"Anything", ""}, {}, ""},  // a game that names no keys takes them all
+  };
+  for (const Case& c : cases) {
+    RunRecord r = Sample();
+    r.keys.clear();
+    for (const std::string& k : c.keys) r.keys.push_back({1, k});
+    std::string error;
+    EXPECT_EQ(CheckRecordKeyNames(r, "run.rec", c.known, error), c.error.empty());
+    EXPECT_EQ(error, c.error);
+  }
+}
+
+// What stands at the target when the run ends and is no regular file is left as it is; a write that
+// fails says why, with the system's reason, and leaves no file behind.
+TEST_F(RecordFile, ARecordIsWrittenOnlyAsARegularFileAndAFailureSaysWhy) {
+  const std::string fifo = File("fifo.rec"), link = File("link.rec"), kept = File("kept");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::ofstream(kept) << "mine";
+  std::filesystem::create_symlink(kept, link);
+  const std::pair<std::string, std::string> cases[] = {
+      {fifo, fifo + ": not a regular file; the record is not written"},
+      {link, link + ": not a regular file; the record is not written"},
+      {File("gone/run.rec"), File("gone/run.rec") + ": cannot be saved: cannot create " +
+                                 DurableTempFile(File("gone/run.rec")).string() + ": No such file or directory"},
+  };
+  for (const auto& [path, expected] : cases) {
+    std::string error;
+    EXPECT_FALSE(SaveRunRecord(path, Sample(), error));
+    EXPECT_EQ(error, expected);
+  }
+  EXPECT_TRUE(std::filesystem::is_fifo(std::filesystem::symlink_status(fifo)));
+  EXPECT_TRUE(std::filesystem::is_symlink(std::filesystem::symlink_status(link)));
+  EXPECT_EQ(Read(kept), "mine");
+  EXPECT_FALSE(std::filesystem::exists(File("gone")));
+  // A regular file there is replaced whole.
+  std::string error;
+  ASSERT_TRUE(SaveRunRecord(kept, Sample(), error)) << error;
+  EXPECT_EQ(Read(kept), FormatRunRecord(Sample()));
 }
 
 // Only a regular file of a size a record can have is read: a device would be read for ever, a
