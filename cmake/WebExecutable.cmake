@@ -48,6 +48,6 @@ if(BAMBOO_TESTS)
   set(BAMBOO_DESKTOP_GAME "${CMAKE_SOURCE_DIR}/build/release/bamboo-duel" CACHE FILEPATH
     "The desktop game the browser build's runs are compared with")
   add_test(NAME web_same_duel_as_desktop
-    COMMAND bash ${CMAKE_SOURCE_DIR}/tests/web/same-duel.sh ${BAMBOO_DESKTOP_GAME} ${BAMBOO_WEB_OUT})
+    COMMAND bash ${CMAKE_SOURCE_DIR}/tests/web/same-duel.sh ${BAMBOO_DESKTOP_GAME} ${_bamboo_game_dir})
   set_tests_properties(web_same_duel_as_desktop PROPERTIES TIMEOUT 900 SKIP_RETURN_CODE 77)
 endif()

@@ -2,7 +2,7 @@
 # The same duel on the desktop and in the browser build (under node): seeded autoplay runs, a
 # desktop record replayed by both, and a record made by the browser build replayed by both, give
 # the same lines byte for byte (every level line, and the summary but for its wall-clock seconds).
-#   tests/web/same-duel.sh DESKTOP_GAME WEB_FOLDER
+#   tests/web/same-duel.sh DESKTOP_GAME WEB_GAME_FOLDER   (the folder of bamboo-duel.js: build/web-build/game)
 # Exit 77 (skipped) when the desktop game has not been built.
 set -euo pipefail
 native=$1
