@@ -2,22 +2,41 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <memory>
 
 #include "platform/core/Vector2.h"
+#include "platform/input/PointerEventData.h"
+#include "platform/input/ScriptedPointerSource.h"
 
 namespace platform {
 
 class PointerTracker;
 
-// One SDL window's mouse and touch events as pointers of a PointerTracker, in screen pixels
-// (drawable pixels, origin bottom-left, y up): the mouse is pointer kMousePointerId (reported
-// while a button is held or it is inside the window), each finger its own id. Touch and mouse
-// arrive once each, as themselves (SDL's synthetic mouse-from-touch and touch-from-mouse are
-// ignored). The browser driver's; the desktop driver maps its events the same way in its own code,
-// where they also go into --record files.
+// One SDL window's mouse and touch events as pointers, in screen pixels (drawable pixels, origin
+// bottom-left, y up): the mouse is pointer kMousePointerId (reported while a button is held or it
+// is inside the window), each finger its own id. Touch and mouse arrive once each, as themselves
+// (SDL's synthetic mouse-from-touch and touch-from-mouse are ignored). Both SDL drivers use it:
+// the browser's feeds a PointerTracker straight, the desktop's its own sink, which also puts the
+// events into --record files.
 class SdlPointerInput {
  public:
-  explicit SdlPointerInput(PointerTracker& tracker) : tracker_(tracker) {}
+  // Where the translated events go.
+  class Sink {
+   public:
+    virtual ~Sink() = default;
+    // `entering`: a Move that brings the mouse into the window (PointerTracker::Enter). A Leave
+    // carries the pointer's last position.
+    virtual void Pointer(PointerPhase phase, int32_t id, Vector2 at, bool entering) = 0;
+    // The window lost the focus: a press whose release will never be seen must not stay held.
+    virtual void ReleaseAll() = 0;
+  };
+
+  // Events straight into `tracker`.
+  explicit SdlPointerInput(PointerTracker& tracker);
+  // Events into `sink`, which outlives this.
+  explicit SdlPointerInput(Sink& sink) : sink_(&sink) {}
+  SdlPointerInput(const SdlPointerInput&) = delete;
+  SdlPointerInput& operator=(const SdlPointerInput&) = delete;
 
   // Turns off SDL's mouse/touch emulation; call before SDL's video starts.
   static void SetHints();
@@ -37,8 +56,14 @@ class SdlPointerInput {
   static int32_t FingerId(SDL_FingerID id);
 
  private:
-  PointerTracker& tracker_;
+  class TrackerSink;
+
+  void Mouse(PointerPhase phase, Vector2 at, bool entering = false);
+
+  Sink* sink_ = nullptr;
+  std::unique_ptr<Sink> ownSink_;
   bool mouseInside_ = false;
+  Vector2 mouseAt_{};
   int windowW_ = 1, windowH_ = 1, drawW_ = 1, drawH_ = 1;
 };
 
