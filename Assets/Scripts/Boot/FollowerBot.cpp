@@ -46,9 +46,13 @@ void FollowerBot::Plan(std::mt19937& random, Vector2 head, float w, float h, Str
   const int samples = std::max(3, static_cast<int>(std::lround(seconds / kSampleInterval)));
   out.points.clear();
   if (out.hinted) {
-    out.aim[0] = clampToScreen(head + Vector2{kLowX * w, kLowY * h});
-    out.aim[1] = clampToScreen(head + Vector2{kHighX * w, kHighY * h});
-    out.aim[2] = clampToScreen(head + Vector2{-kLowX * w, kLowY * h});
+    // The hint draws it from the right; cut after cut from one side would walk the sword to the
+    // other edge of its reach, so half the strokes are its mirror image, as the skilled bot's are.
+    out.fromLeft = UnitDraw(random) < 0.5f;
+    const float side = out.fromLeft ? -1.0f : 1.0f;
+    out.aim[0] = clampToScreen(head + Vector2{side * kLowX * w, kLowY * h});
+    out.aim[1] = clampToScreen(head + Vector2{side * kHighX * w, kHighY * h});
+    out.aim[2] = clampToScreen(head + Vector2{-side * kLowX * w, kLowY * h});
     const Vector2 low = missed(out.aim[0]), high = missed(out.aim[1]), end = missed(out.aim[2]);
     const float flickBend = between(-kMaxBend, kMaxBend), cutBend = between(-kMaxBend, kMaxBend);
     const int flick = std::clamp(static_cast<int>(std::lround((samples - 1) * kFlickShare)), 1, samples - 2);
@@ -58,6 +62,7 @@ void FollowerBot::Plan(std::mt19937& random, Vector2 head, float w, float h, Str
     for (int i = 1; i <= cut; ++i)
       out.points.push_back(clampToScreen(Bowed(high, end, cutBend, static_cast<float>(i) / static_cast<float>(cut))));
   } else {
+    out.fromLeft = false;
     const float side = std::min(w, h);
     const float angle = 2 * std::numbers::pi_v<float> * UnitDraw(random);
     const float length = side * between(kMinSlash, kMaxSlash);
