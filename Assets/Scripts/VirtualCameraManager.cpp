@@ -73,7 +73,7 @@ void VirtualCameraManager::Blend() {
     BlendInstantly();
     return;
   }
-  const float t = 1.0f - std::exp(-(_blendTime * _setting.BlendFactor()));
+  const float t = 1.0f - platform::Mathf::Exp(-(_blendTime * _setting.BlendFactor()));
   const float tc = Mathf::Clamp01(t);
   const platform::Vector3 p = from->transform().Position(), c = to->transform().Position();
   const platform::Quaternion r = from->transform().Rotation(), q = to->transform().Rotation();
