@@ -173,7 +173,9 @@ TEST(Level, ALevelsOwnEnemyTemplatesReplaceTheTablesForTheEnemyAlone) {
     const std::string withFields = std::regex_replace(json, std::regex(R"("stalemateSeconds":120(\.0)?)"),
                                                       std::string("$&") + c.fields);
     EXPECT_NE(withFields.find(std::string("\"name\":\"") + c.name), std::string::npos);
-    if (*c.fields) EXPECT_NE(withFields, json);
+    if (*c.fields) {
+      EXPECT_NE(withFields, json);
+    }
     levels.emplace_back(c.name, withFields);
     names.emplace_back(c.name);
   }
