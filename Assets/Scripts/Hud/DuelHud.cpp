@@ -1,18 +1,18 @@
-#include "Hud/DuelHud.h"
+#include "Assets/Scripts/Hud/DuelHud.h"
 
 #include <algorithm>
 #include <cmath>
 #include <string>
 
-#include "Hud/HealthColor.h"
-#include "Hud/HudScale.h"
-#include "Main.h"
-#include "Ragdoll.h"
+#include "Assets/Scripts/Hud/HealthColor.h"
+#include "Assets/Scripts/Hud/HudScale.h"
+#include "Assets/Scripts/Main.h"
+#include "Assets/Scripts/Ragdoll.h"
 #include "platform/assets/FieldVisitor.h"
+#include "platform/core/Mathf.h"
 #include "platform/core/Time.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
-#include "platform/core/Mathf.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "Hud/HudText.h"
+#include "Assets/Scripts/Hud/HudText.h"
 #include "platform/render/ui/Image.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Ref.h"

@@ -5,14 +5,14 @@
 #include "FlowWorld.h"
 #include <cmath>
 
-#include "Hud/BodySilhouette.h"
-#include "Hud/DuelHud.h"
-#include "Hud/FirstRunHint.h"
-#include "Hud/HealthColor.h"
-#include "Hud/HudText.h"
-#include "Hud/StalemateClock.h"
-#include "Hud/TryAgainCard.h"
-#include "PauseMenu.h"
+#include "Assets/Scripts/Hud/BodySilhouette.h"
+#include "Assets/Scripts/Hud/DuelHud.h"
+#include "Assets/Scripts/Hud/FirstRunHint.h"
+#include "Assets/Scripts/Hud/HealthColor.h"
+#include "Assets/Scripts/Hud/HudText.h"
+#include "Assets/Scripts/Hud/StalemateClock.h"
+#include "Assets/Scripts/Hud/TryAgainCard.h"
+#include "Assets/Scripts/PauseMenu.h"
 #include "platform/core/Screen.h"
 #include "platform/render/ui/Image.h"
 
