@@ -8,6 +8,7 @@ import {
   countColours, frameTimes, levelColours, levelNames, mouseDrag, object, percentile, playerKatana, prefInt,
   startFrameClock, state, touchDrag, waitForFrame, waitForLevel, watchForSound,
 } from './game.mjs';
+import { replayTests } from './replays.mjs';
 
 const args = process.argv.slice(2);
 const onlyAt = args.indexOf('--only');
@@ -302,6 +303,7 @@ const tests = [
       await context.close();
     },
   },
+  ...replayTests({ get url() { return server.url; }, get browser() { return browser; } }),
 ];
 
 let ok = false;

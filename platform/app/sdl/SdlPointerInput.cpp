@@ -5,6 +5,7 @@
 
 #include "platform/input/PointerEventData.h"
 #include "platform/input/PointerTracker.h"
+#include "platform/core/Time.h"
 
 namespace platform {
 
@@ -25,7 +26,7 @@ void SdlPointerInput::NoteMouseFocus(SDL_Window* window) {
   SDL_Window* focus = SDL_GetMouseFocus();
   SDL_GetMouseState(&x, &y);
   mouseInside_ = focus == window;
-  if (mouseInside_) tracker_.Enter(kMousePointerId, MousePosition(x, y));
+  if (mouseInside_) Report(Phase::Enter, kMousePointerId, MousePosition(x, y));
 }
 
 Vector2 SdlPointerInput::MousePosition(int x, int y) const {
@@ -44,6 +45,39 @@ int32_t SdlPointerInput::FingerId(SDL_FingerID id) {
   return narrow == kMousePointerId ? INT32_MAX : narrow;
 }
 
+void SdlPointerInput::Report(Phase phase, int32_t id, Vector2 p) {
+  if (ignored_) return;
+  if (!script_) {
+    switch (phase) {
+      case Phase::Down: tracker_.Down(id, p); break;
+      case Phase::Move: tracker_.Move(id, p); break;
+      case Phase::Enter: tracker_.Enter(id, p); break;
+      case Phase::Up: tracker_.Up(id, p); break;
+      case Phase::Leave: tracker_.Leave(id); break;
+    }
+    return;
+  }
+  // A script knows no Enter: a Move of a pointer not yet known makes it present alike.
+  static constexpr PointerPhase kScripted[] = {PointerPhase::Down, PointerPhase::Move, PointerPhase::Move,
+                                               PointerPhase::Up, PointerPhase::Leave};
+  script_->Add({Time::unscaledTime(), id, kScripted[static_cast<int>(phase)], p});
+  const auto it = std::find_if(held_.begin(), held_.end(), [id](const Held& h) { return h.id == id; });
+  if (phase == Phase::Down && it == held_.end()) held_.push_back({id, p});
+  if ((phase == Phase::Move || phase == Phase::Down) && it != held_.end()) it->position = p;
+  if (phase == Phase::Up && it != held_.end()) held_.erase(it);
+}
+
+void SdlPointerInput::ReleaseAll() {
+  if (ignored_) return;
+  if (!script_) {
+    tracker_.ReleaseAll();
+    return;
+  }
+  // Recorded as ups, so a replay lets go where the run did.
+  const std::vector<Held> held = held_;
+  for (const Held& h : held) Report(Phase::Up, h.id, h.position);
+}
+
 bool SdlPointerInput::Handle(const SDL_Event& e) {
   switch (e.type) {
     case SDL_WINDOWEVENT:
@@ -52,39 +86,39 @@ bool SdlPointerInput::Handle(const SDL_Event& e) {
           int x = 0, y = 0;
           SDL_GetMouseState(&x, &y);
           mouseInside_ = true;
-          tracker_.Enter(kMousePointerId, MousePosition(x, y));
+          Report(Phase::Enter, kMousePointerId, MousePosition(x, y));
           return true;
         }
         case SDL_WINDOWEVENT_LEAVE:
           mouseInside_ = false;
-          tracker_.Leave(kMousePointerId);
+          Report(Phase::Leave, kMousePointerId, {});
           return true;
         // A press whose release we will never see must not stay held. The window may want
         // the event too (the desktop pauses).
-        case SDL_WINDOWEVENT_FOCUS_LOST: tracker_.ReleaseAll(); return false;
+        case SDL_WINDOWEVENT_FOCUS_LOST: ReleaseAll(); return false;
         default: return false;
       }
     case SDL_MOUSEMOTION:
-      if (e.motion.which != SDL_TOUCH_MOUSEID) tracker_.Move(kMousePointerId, MousePosition(e.motion.x, e.motion.y));
+      if (e.motion.which != SDL_TOUCH_MOUSEID) Report(Phase::Move, kMousePointerId, MousePosition(e.motion.x, e.motion.y));
       return true;
     case SDL_MOUSEBUTTONDOWN:
       if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-        tracker_.Down(kMousePointerId, MousePosition(e.button.x, e.button.y));
+        Report(Phase::Down, kMousePointerId, MousePosition(e.button.x, e.button.y));
       return true;
     case SDL_MOUSEBUTTONUP:
       if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return true;
-      tracker_.Up(kMousePointerId, MousePosition(e.button.x, e.button.y));
-      if (!mouseInside_) tracker_.Leave(kMousePointerId);
+      Report(Phase::Up, kMousePointerId, MousePosition(e.button.x, e.button.y));
+      if (!mouseInside_) Report(Phase::Leave, kMousePointerId, {});
       return true;
     case SDL_FINGERDOWN:
-      tracker_.Down(FingerId(e.tfinger.fingerId), FingerPosition(e.tfinger.x, e.tfinger.y));
+      Report(Phase::Down, FingerId(e.tfinger.fingerId), FingerPosition(e.tfinger.x, e.tfinger.y));
       return true;
     case SDL_FINGERMOTION:
-      tracker_.Move(FingerId(e.tfinger.fingerId), FingerPosition(e.tfinger.x, e.tfinger.y));
+      Report(Phase::Move, FingerId(e.tfinger.fingerId), FingerPosition(e.tfinger.x, e.tfinger.y));
       return true;
     case SDL_FINGERUP:
-      tracker_.Up(FingerId(e.tfinger.fingerId), FingerPosition(e.tfinger.x, e.tfinger.y));
-      tracker_.Leave(FingerId(e.tfinger.fingerId));
+      Report(Phase::Up, FingerId(e.tfinger.fingerId), FingerPosition(e.tfinger.x, e.tfinger.y));
+      Report(Phase::Leave, FingerId(e.tfinger.fingerId), FingerPosition(e.tfinger.x, e.tfinger.y));
       return true;
     default: return false;
   }

@@ -4,9 +4,13 @@
 #include <emscripten/emscripten.h>
 
 #include <algorithm>
+#include <string_view>
+#include <vector>
 
 #include "platform/app/Application.h"
 #include "platform/app/PlayerLoop.h"
+#include "platform/app/RunRecord.h"
+#include "platform/app/web/PageReplay.h"
 #include "platform/app/sdl/SdlPointerInput.h"
 #include "platform/app/web/PageProbe.h"
 #include "platform/assets/AssetDatabase.h"
@@ -14,7 +18,6 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Log.h"
 #include "platform/core/Screen.h"
-#include "platform/input/KeyEvents.h"
 #include "platform/render/gl/GlApi.h"
 #include "platform/render/gl/GlRenderBackend.h"
 
@@ -28,6 +31,12 @@ struct BrowserDriver::Impl {
   std::unique_ptr<AudioDevice> audio;
   std::unique_ptr<SdlPointerInput> input;
   RunContext* run = nullptr;
+  // The page records every run it plays (its "Save replay" hands out the record so far), or
+  // replays one the player gave it: then the record's frame times, keys and screen drive the run
+  // and the device is not listened to.
+  RunRecord* record = nullptr;
+  const RunRecord* replay = nullptr;
+  size_t nextKey = 0;
   FinishFunction finish;
   bool finished = false;
   int64_t frames = 0;
@@ -44,6 +53,12 @@ struct BrowserDriver::Impl {
   static double Now() { return emscripten_get_now() / 1000.0; }
 
   void UpdateSize() {
+    if (replay && replay->complete) {
+      // The recorded screen, whatever the canvas's CSS size: the strokes are in its pixels.
+      emscripten_set_canvas_element_size("#canvas", replay->screenWidth, replay->screenHeight);
+      Screen::SetSize(replay->screenWidth, replay->screenHeight);
+      return;
+    }
     int windowW = 1, windowH = 1, drawW = 1, drawH = 1;
     SDL_GetWindowSize(window, &windowW, &windowH);
     SDL_GL_GetDrawableSize(window, &drawW, &drawH);
@@ -62,7 +77,14 @@ struct BrowserDriver::Impl {
   void Handle(const SDL_Event& e) {
     if (input->Handle(e)) return;
     if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateSize();
-    if (e.type == SDL_KEYDOWN && !e.key.repeat) KeyEvents::Report(SDL_GetKeyName(e.key.keysym.sym));
+    if (e.type == SDL_KEYDOWN && !e.key.repeat) Key(SDL_GetKeyName(e.key.keysym.sym));
+  }
+
+  // A key for the game (or a focus change), numbered with the frame it comes before.
+  void Key(std::string_view name) {
+    if (replay) return;
+    if (record) record->keys.push_back({frames + 1, std::string(name)});
+    ReportKey(name);
   }
 
   // One requestAnimationFrame callback.
@@ -74,8 +96,19 @@ struct BrowserDriver::Impl {
     // display at 60 frames per second despite the callbacks' jitter.
     const double period = 1.0 / static_cast<double>(std::max(1, Screen::targetFrameRate()));
     if (now - lastFrame < period - 0.001) return;
-    const double dt = std::clamp(now - lastFrame, 0.0, kMaxFrameSeconds);
+    double dt = std::clamp(now - lastFrame, 0.0, kMaxFrameSeconds);
     lastFrame = now;
+    if (replay) {
+      // A record's frames as they were; without frame times (a headless record) at the target rate.
+      const std::vector<double>* times = replay->hasFrameTimes ? &replay->frameTimes : nullptr;
+      if (times && frames >= static_cast<int64_t>(times->size())) {
+        End();
+        return;
+      }
+      dt = times ? (*times)[static_cast<size_t>(frames)] : period;
+      ReportRecordedKeys(*replay, nextKey, frames + 1);
+    }
+    if (record) record->frameTimes.push_back(dt);
     run->loop.Frame(dt);
     ++frames;
     seconds += dt;
@@ -90,9 +123,13 @@ struct BrowserDriver::Impl {
     DriverResult result;
     result.frames = frames;
     result.simulatedSeconds = seconds;
+    PageReplay::Detach();
     const int status = finish(result);
     Log::Info("the run ended with status " + std::to_string(status));
     finish = nullptr;  // the run's session goes with it
+    record = nullptr;
+    replay = nullptr;
+    PageReplay::RunEnded(status);
   }
 };
 
@@ -106,7 +143,14 @@ bool BrowserDriver::Open(RunContext& context, PointerTracker& pointers, std::str
   w.run = &context;
   w.audio = AudioDevice::OpenOutput();
   if (w.audio) context.loop.AddOutputStep(w.audio->OutputStep());
+  w.record = context.record;
+  w.replay = context.replay;
+  if (w.record) w.record->hasFrameTimes = true;  // even a run of no frames says so
   w.input = std::make_unique<SdlPointerInput>(pointers);
+  if (w.replay)
+    w.input->Ignore();
+  else if (w.record)
+    w.input->RecordThrough(context.pointerScript);
   SdlPointerInput::SetHints();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = std::string("SDL video cannot start: ") + SDL_GetError();
@@ -145,6 +189,7 @@ bool BrowserDriver::Open(RunContext& context, PointerTracker& pointers, std::str
   w.input->NoteMouseFocus(w.window);
   context.loop.AddOutputStep([this] { impl_->renderer->Render(impl_->run->loop.scene()); });
   PageProbe::Attach(context.scene);
+  PageReplay::Attach(context, [this] { return impl_->frames; });
   return true;
 }
 
