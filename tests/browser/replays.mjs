@@ -80,7 +80,7 @@ export function replayTests(env) {
         const context = await env.browser.newContext(desktop);
         try {
           const file = path.join(scratch(), 'desktop-run.json');
-          const expected = levelLines(runDesktop(['--autoplay', '--levels', '1', '--seed', '2', '--record', file, '--json']));
+          const expected = levelLines(runDesktop(['--autoplay', '--levels', '1', '--seed', '1', '--record', file, '--json']));
           assert(expected.length === 1, `the desktop run printed ${expected.length} level lines`);
           const { page, watch } = await openPage(context, env.url);
           await waitForLevel(page, 'Level0');

@@ -62,9 +62,13 @@ void SdlPointerInput::Report(Phase phase, int32_t id, Vector2 p) {
                                                PointerPhase::Up, PointerPhase::Leave};
   script_->Add({Time::unscaledTime(), id, kScripted[static_cast<int>(phase)], p});
   const auto it = std::find_if(held_.begin(), held_.end(), [id](const Held& h) { return h.id == id; });
-  if (phase == Phase::Down && it == held_.end()) held_.push_back({id, p});
-  if ((phase == Phase::Move || phase == Phase::Down) && it != held_.end()) it->position = p;
-  if (phase == Phase::Up && it != held_.end()) held_.erase(it);
+  if (it == held_.end()) {
+    if (phase == Phase::Down) held_.push_back({id, p});
+  } else if (phase == Phase::Up) {
+    held_.erase(it);
+  } else if (phase == Phase::Down || phase == Phase::Move) {
+    it->position = p;
+  }
 }
 
 void SdlPointerInput::ReleaseAll() {
