@@ -3,7 +3,8 @@
 #   tools/install-deps.sh         the desktop build and its tests
 #   tools/install-deps.sh --web   also the browser build: emscripten, Chromium for
 #                                 the browser tests, and Debian's source list (deb-src) from which
-#                                 tools/build-web.sh fetches the libraries it builds for wasm
+#                                 tools/build-web.sh fetches the libraries it builds for wasm;
+#                                 python3-brotli for the build's pre-compressed .br files
 set -euo pipefail
 
 web=0
@@ -18,7 +19,7 @@ packages=(
   clang libclang-rt-14-dev
   python3 python3-matplotlib
 )
-web_packages=(emscripten chromium dpkg-dev)
+web_packages=(emscripten chromium dpkg-dev python3-brotli)
 [ $web -eq 1 ] && packages+=("${web_packages[@]}")
 
 # The browser build fetches Debian's sources of the native libraries: a deb-src twin of each deb list.

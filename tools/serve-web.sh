@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Serves the browser build on 127.0.0.1 for a person to play: a plain static server, nothing else
-# (the build is single-threaded, so it needs no special headers).
+# Serves the browser build on 127.0.0.1 for a person to play, as a real host should: the build's
+# pre-compressed files (.br, .gz) with their Content-Encoding, .wasm as application/wasm, content-
+# hashed files cached for a year and the rest revalidated (tools/web_server.py; docs/web.md says
+# what any other host must send). The build is single-threaded: no cross-origin isolation needed.
 #
 #   bash tools/serve-web.sh [port] [folder]    default port 8080, folder build/web
 #   then open http://127.0.0.1:8080/ (Ctrl+C stops it)
@@ -11,15 +13,12 @@ cd "$(dirname "$0")/.."
 
 port=${1:-8080}
 dir=${2:-build/web}
+case "$port" in
+  ''|*[!0-9]*) echo "serve-web: the port must be a number, not '$port'" >&2; exit 2 ;;
+esac
 if [ ! -f "$dir/index.html" ]; then
   echo "serve-web: $dir/index.html not found; build the browser version first: bash tools/build-web.sh" >&2
   exit 1
 fi
-# The browser compiles the game while it downloads only when .wasm is served as application/wasm.
-wasm_type=$(python3 -c 'import mimetypes; print(mimetypes.guess_type("x.wasm")[0])')
-if [ "$wasm_type" != "application/wasm" ]; then
-  echo "serve-web: this python3 serves .wasm as '$wasm_type', not application/wasm" >&2
-  exit 1
-fi
 echo "serve-web: $dir on http://127.0.0.1:$port/ (port 0: see the line below)"
-exec python3 -u -m http.server --bind 127.0.0.1 --directory "$dir" "$port"
+exec python3 -u tools/web_server.py "$port" "$dir"

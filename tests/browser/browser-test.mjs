@@ -9,6 +9,7 @@ import {
   startFrameClock, state, touchDrag, waitForFrame, waitForLevel, watchForSound,
 } from './game.mjs';
 import { replayTests } from './replays.mjs';
+import { siteTests } from './site.mjs';
 
 const args = process.argv.slice(2);
 const onlyAt = args.indexOf('--only');
@@ -305,6 +306,8 @@ const tests = [
   },
   ...replayTests({ get url() { return server.url; }, get browser() { return browser; } }),
 ];
+
+tests.push(...siteTests({ webDir, measures, get browser() { return browser; } }));
 
 let ok = false;
 try {

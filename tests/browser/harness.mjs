@@ -17,7 +17,8 @@ export function findChromium() {
   return candidates.find((c) => c && existsSync(c)) || null;
 }
 
-// tools/serve-web.sh on a free port of 127.0.0.1: the plain static server a person uses.
+// tools/serve-web.sh on a free port of 127.0.0.1: the static server a person uses. `answers`
+// collects its log, one {path, status, bytes, encoding} per answer, bytes as sent.
 export async function startServer(webDir) {
   const child = spawn('bash', [path.join(repoRoot, 'tools', 'serve-web.sh'), '0', webDir], {
     stdio: ['ignore', 'pipe', 'pipe'],
@@ -38,17 +39,34 @@ export async function startServer(webDir) {
   child.stdout.removeAllListeners('data');
   child.removeAllListeners('exit');
   // Keep draining the request log so the server never blocks on a full pipe.
-  child.stdout.resume();
+  const answers = [];
+  let pendingLine = '';
+  child.stdout.on('data', (chunk) => {
+    const lines = (pendingLine + chunk).split('\n');
+    pendingLine = lines.pop();
+    for (const line of lines) {
+      const m = /^"GET (\S+) [^"]*" (\d+) (\d+) (\S+)$/.exec(line);
+      if (m) answers.push({ path: m[1], status: Number(m[2]), bytes: Number(m[3]), encoding: m[4] });
+    }
+  });
   child.stderr.resume();
-  return { url, stop: () => new Promise((resolve) => { child.once('exit', resolve); child.kill('SIGTERM'); }) };
+  let exited = false;
+  child.once('exit', () => { exited = true; });
+  return {
+    url,
+    answers,
+    stop: () => new Promise((resolve) => {
+      if (exited) { resolve(); return; }
+      child.once('exit', resolve);
+      child.kill('SIGTERM');
+    }),
+  };
 }
 
 // Software WebGL2 through SwiftShader; no network besides 127.0.0.1. `autoplay` false keeps
 // Chromium's own policy: audio may start only after a user gesture.
-export async function launchBrowser({ autoplay = true } = {}) {
-  const executablePath = findChromium();
-  if (!executablePath) throw new Error('no chromium found (apt-get install chromium, or set BAMBOO_CHROMIUM)');
-  const args = [
+function chromiumArgs(autoplay) {
+  return [
     '--use-angle=swiftshader',
     '--enable-unsafe-swiftshader',
     // Without the flag Chromium keeps its own rule, as a person's browser does.
@@ -62,7 +80,24 @@ export async function launchBrowser({ autoplay = true } = {}) {
     '--no-default-browser-check',
     '--no-pings',
   ];
-  return chromium.launch({ executablePath, headless: true, args, timeout: 120000 });
+}
+
+function chromiumPath() {
+  const executablePath = findChromium();
+  if (!executablePath) throw new Error('no chromium found (apt-get install chromium, or set BAMBOO_CHROMIUM)');
+  return executablePath;
+}
+
+export async function launchBrowser({ autoplay = true } = {}) {
+  return chromium.launch({ executablePath: chromiumPath(), headless: true, args: chromiumArgs(autoplay), timeout: 120000 });
+}
+
+// A browser with a profile of its own in `userDataDir`, as a person's is: unlike the contexts
+// of launchBrowser, which are private windows (no app can be installed from those).
+export async function launchProfile(userDataDir, contextOptions) {
+  return chromium.launchPersistentContext(userDataDir, {
+    executablePath: chromiumPath(), headless: true, args: chromiumArgs(true), timeout: 120000, ...contextOptions,
+  });
 }
 
 const sessions = new WeakMap();
