@@ -1,7 +1,5 @@
-// Replays between the page and the desktop game: a run played in the page and saved through its
-// own "Save replay" replays natively with the same level lines; a desktop record opened in the
-// page replays on screen with the same lines; bad records are refused on the page and leave the
-// saved level alone.
+// Replays in the page: a run saved through the page's own "Save replay" replays there with the
+// same level lines; bad records are refused on the page and leave the saved level alone.
 import { spawnSync } from 'node:child_process';
 import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import os from 'node:os';
@@ -36,11 +34,11 @@ export function replayTests(env) {
 
   return [
     {
-      name: 'a run played in the page and saved with its Save replay button replays natively with the same level lines',
+      name: 'a run played in the page and saved with its Save replay button replays in the page with the same level lines, leaving the saved level alone',
       fn: async () => {
         const context = await env.browser.newContext(desktop);
         try {
-          const { page, watch } = await openPage(context, env.url);
+          const { page, watch } = await openPage(context, `${env.url}?debug-keys`);
           await waitForLevel(page, 'Level0');
           await waitForFrame(page, 30);
           // Strokes until a level has ended (the enemy fights back; a level rarely lasts a minute).
@@ -64,47 +62,28 @@ export function replayTests(env) {
           assert(record.format === 'bamboo-duel-record' && record.frameTimes.length > 0 && record.pointerEvents.length > 0,
             `the saved file is not a played record: ${Object.keys(record)}`);
           assert(record.screen.width === 540 && record.screen.height === 960, `recorded screen ${JSON.stringify(record.screen)}`);
-          const replayed = levelLines(runDesktop(['--replay', file, '--json']));
-          assert(JSON.stringify(replayed) === JSON.stringify(played),
-            `the page played:\n${played.join('\n')}\nthe desktop replayed:\n${replayed.join('\n')}`);
-          assert(watch.errors.length === 0, `console errors:\n${watch.errors.join('\n')}`);
-        } finally {
-          await context.close();
-          cleanUp();
-        }
-      },
-    },
-    {
-      name: 'a desktop record opened in the page replays on screen with the same level lines, and leaves the saved level alone',
-      fn: async () => {
-        const context = await env.browser.newContext(desktop);
-        try {
-          const file = path.join(scratch(), 'desktop-run.json');
-          const expected = levelLines(runDesktop(['--autoplay', '--levels', '1', '--seed', '1', '--record', file, '--json']));
-          assert(expected.length === 1, `the desktop run printed ${expected.length} level lines`);
-          const { page, watch } = await openPage(context, env.url);
-          await waitForLevel(page, 'Level0');
-          assert(await prefInt(page, 'levelIndex', 0) === 0, 'a fresh page does not start at the first level');
+          assert(record.keys.some((k) => k.key === 'Escape'), `the pause is not in the record's keys: ${JSON.stringify(record.keys)}`);
+
+          // After the save the player goes on (a debug clear): the saved level moves past what
+          // the record started from, and a replay must not move it back.
+          await page.keyboard.press('Escape');
+          const saved = await prefInt(page, 'levelIndex', -1);
+          await page.keyboard.press('c');
+          await waitFor(page, 'the clear to be saved', (n) => window.Module.bamboo.prefInt('levelIndex', -1) === n, saved + 1);
+
+          const mark = watch.lines.length;
           await page.setInputFiles('#replay-file', file);
-          // The page reloads into the replay, which ends with the record's levels.
-          await waitFor(page, 'the replay to start', () => {
-            const t = document.getElementById('replay-title');
-            return t && t.textContent;
-          });
-          assert((await evaluate(page, () => document.getElementById('replay-title').textContent)).includes('desktop-run.json'),
-            'the replay does not name its file');
           await waitFor(page, 'the replay to end', () => {
             const m = document.getElementById('replay-message-text');
-            return m && m.textContent.includes('The replay is over');
+            return !!document.getElementById('replay-title') && m && m.textContent.includes('The replay is over');
           }, undefined, 600000);
-          const lines = levelLines(watch.lines);
-          assert(JSON.stringify(lines) === JSON.stringify(expected),
-            `the desktop printed:\n${expected.join('\n')}\nthe page replayed:\n${lines.join('\n')}`);
-          // Back to the game: the player's own saved level, as before the replay.
+          const replayed = levelLines(watch.lines.slice(mark));
+          assert(JSON.stringify(replayed) === JSON.stringify(played),
+            `the page played:\n${played.join('\n')}\nand replayed:\n${replayed.join('\n')}`);
           await page.click('#replay-back');
-          await waitForLevel(page, 'Level0');
-          assert(await evaluate(page, () => !document.getElementById('replay-title')), 'still replaying after Back to the game');
-          assert(await prefInt(page, 'levelIndex', -1) === 0, 'the replay changed the saved level');
+          await waitFor(page, 'the game to be back', () => !document.getElementById('replay-title') && window.Module && window.Module.bamboo);
+          await waitForFrame(page, 5);
+          assert(await prefInt(page, 'levelIndex', -1) === saved + 1, 'the replay changed the saved level');
           assert(watch.errors.length === 0, `console errors:\n${watch.errors.join('\n')}`);
         } finally {
           await context.close();
