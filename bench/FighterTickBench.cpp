@@ -41,6 +41,7 @@
 #include "platform/app/PlayerLoop.h"
 #include "platform/app/PointerInput.h"
 #include "platform/app/Run.h"
+#include "platform/app/RunState.h"
 #include "platform/app/headless/HeadlessDriver.h"
 #include "platform/assets/AssetDatabase.h"
 #include "platform/audio/AudioDevice.h"
@@ -182,39 +183,24 @@ using namespace platform;
 
 // The headless game, wired as bamboo-duel --headless --autoplay wires it (no renderer: the null
 // one draws nothing the physics needs).
-struct Game {
-  Options options;
-  Scene scene;
-  PlayerLoop loop{scene};
-  RunReport report;
-  PointerInput input;
-  RunContext context{options, scene, loop, report, input.Script()};
+struct Game : RunState {
   std::unique_ptr<AudioDevice> audio;
   std::unique_ptr<HeadlessDriver> driver;
   Main* main = nullptr;
 
   explicit Game(uint32_t seed) {
-    static const bool once = [] {
-      RegisterPlatformServices();
-      BambooGame().registerComponents();
-      Log::SetLevel("off");
-      return true;
-    }();
-    (void)once;
-    const auto dir = std::filesystem::temp_directory_path() / ("bamboo-duel-bench-" + std::to_string(::getpid()));
-    Preferences::Open(dir);
-    Preferences::DeleteAll();
-    AssetDatabase::SetRoot(BAMBOO_ASSET_ROOT);
-    Random::InitState(seed);
+    Log::SetLevel("off");
     options.headless = true;
     options.autoplay = true;
     options.seed = seed;
     options.hasSeed = true;
+    PrepareRun(options, BambooGame());
+    const auto dir = std::filesystem::temp_directory_path() / ("bamboo-duel-bench-" + std::to_string(::getpid()));
+    Preferences::Open(dir);
+    Preferences::DeleteAll();
     audio = AudioDevice::OpenLoopback();
-    TimeControl::Reset();
     if (audio) loop.AddOutputStep(audio->OutputStep());
-    loop.AddEndOfFrameStep([] { AssetDatabase::Update(); });
-    input.AddStep(loop);
+    AddRunSteps(loop, pointers);
     driver = std::make_unique<HeadlessDriver>();
     driver->Attach(loop);
     std::string error;

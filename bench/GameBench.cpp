@@ -34,6 +34,7 @@
 #include "platform/app/Options.h"
 #include "platform/app/PlayerLoop.h"
 #include "platform/app/Run.h"
+#include "platform/app/RunState.h"
 #include "platform/assets/AssetDatabase.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/core/Log.h"
@@ -104,13 +105,7 @@ struct Parts {
   Meter frame, render, audio, assets, network;
 };
 
-struct Game {
-  Options options;
-  Scene scene;
-  PlayerLoop loop{scene};
-  RunReport report;
-  PointerInput input;
-  RunContext context{options, scene, loop, report, input.Script()};
+struct Game : RunState {
   std::unique_ptr<AudioDevice> audio;
   NullRenderBackend backend;
   std::unique_ptr<HeadlessDriver> driver;
@@ -118,30 +113,22 @@ struct Game {
   Main* main = nullptr;
 
   Game() {
-    static const bool once = [] {
-      RegisterPlatformServices();
-      BambooGame().registerComponents();
-      Log::SetLevel("error");
-      return true;
-    }();
-    (void)once;
-    const auto dir = std::filesystem::temp_directory_path() / ("bamboo-game-bench-" + std::to_string(::getpid()));
-    Preferences::Open(dir);
-    Preferences::DeleteAll();
-    AssetDatabase::SetRoot(BAMBOO_ASSET_ROOT);
-    Random::InitState(1);
+    Log::SetLevel("error");
     options.headless = true;
     options.autoplay = true;
     options.seed = 1;
     options.hasSeed = true;
+    PrepareRun(options, BambooGame());
+    const auto dir = std::filesystem::temp_directory_path() / ("bamboo-game-bench-" + std::to_string(::getpid()));
+    Preferences::Open(dir);
+    Preferences::DeleteAll();
     audio = AudioDevice::OpenLoopback();
-    TimeControl::Reset();
     // bamboo-duel's steps, in its order, each measured on its own.
     loop.AddOutputStep([this] { Measure(parts.render, [this] { backend.Render(scene); }); });
     if (audio) loop.AddOutputStep([this, step = audio->OutputStep()] { Measure(parts.audio, step); });
-    loop.AddEndOfFrameStep([this] { Measure(parts.assets, [] { AssetDatabase::Update(); }); });
-    loop.AddEndOfFrameStep([this] { Measure(parts.network, [] { Network::Update(); }); });
-    input.AddStep(loop);
+    AddRunSteps(loop, pointers, [this](RunStep which, void (*step)()) {
+      Measure(which == RunStep::Assets ? parts.assets : parts.network, step);
+    });
     driver = std::make_unique<HeadlessDriver>();
     driver->Attach(loop);
     std::string error;

@@ -7,5 +7,5 @@ bamboo_library(game_analytics
     ${CMAKE_SOURCE_DIR}/HyperCasual/CpiTest/Scripts/RegisterAnalytics.cpp
     ${CMAKE_SOURCE_DIR}/HyperCasual/CpiTest/Web/Scripts/BrowserAnalyticsWrapper.cpp
     ${CMAKE_SOURCE_DIR}/HyperCasual/CpiTest/Web/Scripts/WebglCpiTestKit.cpp
-  DEPS platform_scene platform_assets platform_render platform_prefs platform_net platform_java platform_page
-    nlohmann_json::nlohmann_json)
+  PUBLIC platform_scene platform_render platform_java
+  DEPS platform_assets platform_prefs platform_net platform_page nlohmann_json::nlohmann_json)

@@ -17,5 +17,5 @@ bamboo_library(game_fighters
     ${_s}/MeshCreator/CylinderCreator.cpp
     ${_s}/Ground.cpp
     ${_s}/VolumeManager.cpp
-  DEPS game_sound platform_render platform_physics platform_assets)
+  PUBLIC game_sound platform_render platform_physics platform_assets)
 target_include_directories(game_fighters PUBLIC ${_s})

@@ -22,12 +22,14 @@ bamboo_library(game_flow
     ${_s}/GameAudio.cpp
     ${_s}/PauseMenu.cpp
     ${_s}/Boot/RegisterFlow.cpp
-  DEPS game_fighters game_sound game_analytics platform_input platform_audio platform_physics platform_prefs
-    platform_render platform_assets platform_scene platform_core)
+  PUBLIC game_fighters game_sound game_analytics platform_input platform_render platform_assets platform_scene
+    platform_core
+  DEPS platform_audio platform_physics platform_prefs)
 target_include_directories(game_flow PUBLIC ${_s})
 
 # The game's boot: registers every component and loads Assets/Resources/Scene.json.
 bamboo_library(bamboo_game_boot
   SOURCES ${_s}/Boot/GameBoot.cpp ${_s}/Boot/RunRecorder.cpp ${_s}/Boot/ViewShares.cpp ${_s}/Boot/StateHash.cpp ${_s}/Boot/StrokeBot.cpp ${_s}/Boot/AutoplayBot.cpp
     ${_s}/Boot/NewcomerBot.cpp ${_s}/Boot/FollowerBot.cpp
-  DEPS game_flow platform_app platform_audio)
+  PUBLIC game_flow platform_app
+  DEPS platform_audio)

@@ -7,4 +7,5 @@ bamboo_library(game_sound
     ${CMAKE_SOURCE_DIR}/HyperCasual/Scripts/SoundClipCache.cpp
     ${CMAKE_SOURCE_DIR}/HyperCasual/Scripts/SoundPlayer.cpp
     ${CMAKE_SOURCE_DIR}/HyperCasual/Scripts/SoundComponents.cpp
-  DEPS platform_audio platform_assets platform_scene platform_core)
+  PUBLIC platform_audio platform_assets platform_scene
+  DEPS platform_core)

@@ -10,7 +10,8 @@ bash tools/install-deps.sh
 jobs=$(nproc)
 status=0
 
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release
+# A warning in our own code fails the build here (BAMBOO_WERROR).
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DBAMBOO_WERROR=ON
 cmake --build build/release -j "$jobs"
 (cd build/release && ctest --output-on-failure -j "$jobs") || status=1
 

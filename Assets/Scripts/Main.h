@@ -116,8 +116,8 @@ class Main : public platform::Component, public platform::PointerDownHandler, pu
   bool _coLevelRunning = false;
   bool _levelSequenceStopped = false;
   Phase _phase = Phase::Idle;
-  bool _clearPending = false;
-  bool _strokeFromLastLevel = false;  // the pointer was held at the load and not lifted since  // in a clear's wait, its index not yet advanced and stored
+  bool _clearPending = false;         // in a clear's wait, its index not yet advanced and stored
+  bool _strokeFromLastLevel = false;  // the pointer was held at the load and not lifted since
   platform::Ref<::VirtualCameraManager> _virtualCameraManager;
   double _levelStartTime = 0;
   LevelEndedListener _onLevelEnded;

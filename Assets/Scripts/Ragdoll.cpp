@@ -15,31 +15,40 @@ using platform::Vector3;
 namespace {
 float Clamp01(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
 Vector3 LerpUnclamped(Vector3 a, Vector3 b, float t) { return a + (b - a) * t; }
+
+// How fast the swing's velocities die away once the finger stops, per second: up and down with a
+// time constant of 0.2 s, so a flick carries the blade through a whole stroke; sideways three
+// times faster (67 ms), so the grip stops about where the finger does instead of drifting across
+// the body.
+constexpr float SwingUpDamping = 5.0f;
+constexpr float SwingRightDamping = 15.0f;
+// The share of twistDistance each hand moves along its local z, the two in opposite directions,
+// when the grip reaches a side: a few centimetres that turn the blade's edge towards the side it
+// swings to, without pulling the hands off the hilt.
+constexpr float TwistShare = 0.1f;
 }  // namespace
 
+// The eleven segments, in start and death order: where each one's part and setting live, the
+// names the templates give them, and the segment its joint hangs from.
+const Ragdoll::SegmentSlot Ragdoll::Segments[SegmentCount] = {
+    {"hip", "hipSetting", &Ragdoll::hip, &Ragdoll::hipSetting, -1},
+    {"spine", "spineSetting", &Ragdoll::spine, &Ragdoll::spineSetting, 0},
+    {"head", "headSetting", &Ragdoll::head, &Ragdoll::headSetting, 1},
+    {"rightUpperArm", "rightUpperArmSetting", &Ragdoll::rightUpperArm, &Ragdoll::rightUpperArmSetting, 1},
+    {"rightLowerArm", "rightLowerArmSetting", &Ragdoll::rightLowerArm, &Ragdoll::rightLowerArmSetting, 3},
+    {"leftUpperArm", "leftUpperArmSetting", &Ragdoll::leftUpperArm, &Ragdoll::leftUpperArmSetting, 1},
+    {"leftLowerArm", "leftLowerArmSetting", &Ragdoll::leftLowerArm, &Ragdoll::leftLowerArmSetting, 5},
+    {"rightUpperLeg", "rightUpperLegSetting", &Ragdoll::rightUpperLeg, &Ragdoll::rightUpperLegSetting, 0},
+    {"rightLowerLeg", "rightLowerLegSetting", &Ragdoll::rightLowerLeg, &Ragdoll::rightLowerLegSetting, 7},
+    {"leftUpperLeg", "leftUpperLegSetting", &Ragdoll::leftUpperLeg, &Ragdoll::leftUpperLegSetting, 0},
+    {"leftLowerLeg", "leftLowerLegSetting", &Ragdoll::leftLowerLeg, &Ragdoll::leftLowerLegSetting, 9},
+};
+
 void Ragdoll::VisitFields(platform::FieldVisitor& v) {
-  v("hip", hip);
-  v("hipSetting", hipSetting);
-  v("spine", spine);
-  v("spineSetting", spineSetting);
-  v("head", head);
-  v("headSetting", headSetting);
-  v("rightUpperArm", rightUpperArm);
-  v("rightUpperArmSetting", rightUpperArmSetting);
-  v("rightLowerArm", rightLowerArm);
-  v("rightLowerArmSetting", rightLowerArmSetting);
-  v("leftUpperArm", leftUpperArm);
-  v("leftUpperArmSetting", leftUpperArmSetting);
-  v("leftLowerArm", leftLowerArm);
-  v("leftLowerArmSetting", leftLowerArmSetting);
-  v("rightUpperLeg", rightUpperLeg);
-  v("rightUpperLegSetting", rightUpperLegSetting);
-  v("rightLowerLeg", rightLowerLeg);
-  v("rightLowerLegSetting", rightLowerLegSetting);
-  v("leftUpperLeg", leftUpperLeg);
-  v("leftUpperLegSetting", leftUpperLegSetting);
-  v("leftLowerLeg", leftLowerLeg);
-  v("leftLowerLegSetting", leftLowerLegSetting);
+  for (const SegmentSlot& s : Segments) {
+    v(s.name, this->*s.part);
+    v(s.settingName, this->*s.setting);
+  }
   v("headPid", headPid);
   v("headKeepHeight", headKeepHeight);
   v("rightUpperArmPid", rightUpperArmPid);
@@ -63,10 +72,7 @@ void Ragdoll::VisitFields(platform::FieldVisitor& v) {
 }
 
 RagdollPart* Ragdoll::SegmentAt(int index) const {
-  const platform::Ref<RagdollPart>* segments[SegmentCount] = {
-      &hip,          &spine,         &head,          &rightUpperArm, &rightLowerArm, &leftUpperArm,
-      &leftLowerArm, &rightUpperLeg, &rightLowerLeg, &leftUpperLeg,  &leftLowerLeg};
-  return index >= 0 && index < SegmentCount ? segments[index]->Get() : nullptr;
+  return index >= 0 && index < SegmentCount ? (this->*Segments[index].part).Get() : nullptr;
 }
 
 float Ragdoll::HpRatio() const { return head->HpRatio(); }
@@ -86,20 +92,11 @@ void Ragdoll::SnapArm(const TwoBoneIK& ik, RagdollPart& upper, RagdollPart& lowe
 }
 
 void Ragdoll::ManualStart(const Setting& setting, Katana* katana, platform::Color skinColor) {
-  _setting = setting;
   _skinColor = skinColor;
 
-  hip->ManualStart(this, nullptr, setting, skinColor, hipSetting);
-  spine->ManualStart(this, hip.Get(), setting, skinColor, spineSetting);
-  head->ManualStart(this, spine.Get(), setting, skinColor, headSetting);
-  rightUpperArm->ManualStart(this, spine.Get(), setting, skinColor, rightUpperArmSetting);
-  rightLowerArm->ManualStart(this, rightUpperArm.Get(), setting, skinColor, rightLowerArmSetting);
-  leftUpperArm->ManualStart(this, spine.Get(), setting, skinColor, leftUpperArmSetting);
-  leftLowerArm->ManualStart(this, leftUpperArm.Get(), setting, skinColor, leftLowerArmSetting);
-  rightUpperLeg->ManualStart(this, hip.Get(), setting, skinColor, rightUpperLegSetting);
-  rightLowerLeg->ManualStart(this, rightUpperLeg.Get(), setting, skinColor, rightLowerLegSetting);
-  leftUpperLeg->ManualStart(this, hip.Get(), setting, skinColor, leftUpperLegSetting);
-  leftLowerLeg->ManualStart(this, leftUpperLeg.Get(), setting, skinColor, leftLowerLegSetting);
+  for (const SegmentSlot& s : Segments)
+    (this->*s.part)->ManualStart(this, s.parent < 0 ? nullptr : SegmentAt(s.parent), setting, skinColor,
+                                 this->*s.setting);
 
   if (rightArmIk && leftArmIk) {
     SnapArm(*rightArmIk, *rightUpperArm, *rightLowerArm);
@@ -169,9 +166,9 @@ void Ragdoll::Swing(bool pointerDown, Vector2 pointer, float deltaTime) {
     _isPointerDown = false;
   }
 
-  _swingUpVelocity *= std::exp(-5.0f * deltaTime);
+  _swingUpVelocity *= std::exp(-SwingUpDamping * deltaTime);
   _swingUpRatio = Clamp01(_swingUpRatio + _swingUpVelocity * deltaTime);
-  _swingRightVelocity *= std::exp(-15.0f * deltaTime);
+  _swingRightVelocity *= std::exp(-SwingRightDamping * deltaTime);
   _swingRightRatio = Clamp01(_swingRightRatio + _swingRightVelocity * deltaTime);
 
   const float r = _swingRightRatio;
@@ -183,13 +180,13 @@ void Ragdoll::Swing(bool pointerDown, Vector2 pointer, float deltaTime) {
   if (r < 0.5f) {
     const float t = Clamp01(1.0f - 2.0f * r);
     const float z = -t * twistDistance;
-    setLocalZ(*ikRight, 0.1f * z);
-    setLocalZ(*ikLeft, -0.1f * z);
+    setLocalZ(*ikRight, TwistShare * z);
+    setLocalZ(*ikLeft, -TwistShare * z);
   } else {
     const float t = Clamp01(2.0f * (r - 0.5f));
     const float z = -t * twistDistance;
-    setLocalZ(*ikLeft, 0.1f * z);
-    setLocalZ(*ikRight, -0.1f * z);
+    setLocalZ(*ikLeft, TwistShare * z);
+    setLocalZ(*ikRight, -TwistShare * z);
   }
 
   ikTarget->SetPosition(LerpUnclamped(_maxSwingDownPoint, _maxSwingUpPoint, _swingUpRatio) +

@@ -30,8 +30,16 @@ class Ragdoll : public platform::Component {
   static constexpr const char* kTypeName = "Ragdoll";
   using Setting = RagdollSetting;
 
-  // Segments in start and death order.
+  // Segments in start and death order (Segments, in Ragdoll.cpp).
   static constexpr int SegmentCount = 11;
+  struct SegmentSlot {
+    const char* name;         // the template's field for the part ("hip")
+    const char* settingName;  // and for its setting ("hipSetting")
+    platform::Ref<RagdollPart> Ragdoll::*part;
+    RagdollPart::Setting Ragdoll::*setting;
+    int parent;  // the index of the segment its joint hangs from; -1 for the hip
+  };
+  static const SegmentSlot Segments[SegmentCount];
 
   void VisitFields(platform::FieldVisitor& v) override;
 
@@ -53,8 +61,8 @@ class Ragdoll : public platform::Component {
   float LegSupport() const;
   platform::Transform* IKTarget() const { return ikTarget.Get(); }
 
-  // Segment by start order: hip, spine, head, right upper arm, right forearm, left upper arm,
-  // left forearm, right thigh, right shin, left thigh, left shin.
+  // Segment by start order (Segments): hip, spine, head, the right arm's upper part and forearm,
+  // the left arm's, the right leg's thigh and shin, the left leg's.
   RagdollPart* SegmentAt(int index) const;
   float SwingUpRatio() const { return _swingUpRatio; }
   float SwingRightRatio() const { return _swingRightRatio; }
@@ -131,7 +139,6 @@ class Ragdoll : public platform::Component {
   float _swingUpVelocity = 0;
   float _swingRightRatio = 0;
   float _swingRightVelocity = 0;
-  Setting _setting;
   bool _isPointerDown = false;
   platform::Vector2 _lastPointer{0, 0};
   platform::Color _skinColor{1, 1, 1, 1};

@@ -2,6 +2,7 @@
 
 #include "platform/prefs/Preferences.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <limits>
 #include <sstream>
@@ -23,6 +24,14 @@ const CLI::Validator kCount = Quiet(CLI::Range(1, std::numeric_limits<int>::max(
 const CLI::Validator kNamed = Quiet(CLI::Validator([](std::string& s) { return s.empty() ? "an empty name" : ""; }, ""));
 
 }  // namespace
+
+bool ReadCommandLine(int argc, const char* const* argv, CommandLine& cli) {
+  cli = ParseCommandLine(argc, argv);
+  if (!cli.ShouldExit()) return true;
+  std::fputs(cli.out.c_str(), stdout);
+  std::fputs(cli.err.c_str(), stderr);
+  return false;
+}
 
 CommandLine ParseCommandLine(int argc, const char* const* argv) {
   CommandLine result;

@@ -45,6 +45,10 @@ inline constexpr int kExitBadInput = 2;
 CommandLine ParseCommandLine(int argc, const char* const* argv);
 // `args` without the program name.
 CommandLine ParseCommandLine(const std::vector<std::string>& args);
+// What every main does first: parses the command line and prints what it has to say (--help on
+// stdout, an argument's error on stderr). True: run with cli.options; false: end with
+// cli.exitCode.
+bool ReadCommandLine(int argc, const char* const* argv, CommandLine& cli);
 
 // options.dataDir, or the preferences' DefaultDataDir() when it is empty.
 std::filesystem::path ResolveDataDir(const Options& options);

@@ -12,6 +12,7 @@
 #include "platform/app/PointerInput.h"
 #include "platform/app/Replay.h"
 #include "platform/app/RunRecord.h"
+#include "platform/app/RunState.h"
 #include "platform/app/RunVersion.h"
 #include "platform/app/SmokeScene.h"
 #include "platform/assets/AssetDatabase.h"
@@ -56,18 +57,11 @@ void PrintSummary(const Options& options, const RunReport& r, int64_t frames, do
 
 // Everything a run keeps until its frames are over. A host main loop may end the run after
 // RunApplication has returned, so it lives on the heap, kept by the driver's finish callback.
-struct Session {
-  explicit Session(Options o) : options(std::move(o)) {}
+struct Session : RunState {
+  explicit Session(Options o) : RunState(std::move(o)) {}
   // Requests still in flight at the end get a short grace, so a short session's events land.
   ~Session() { Network::Shutdown(); }
 
-  Options options;
-  RunRecord replay;  // read once, with --replay
-  Scene scene;
-  PlayerLoop loop{scene};
-  RunReport report;
-  PointerInput pointers;
-  RunContext context{options, scene, loop, report, pointers.Script()};
   BootFunction boot = nullptr;
   RunRecord record;  // with --record: how the run started and the events as they were played
   std::vector<std::string> keyNames;  // the keys the game reacts to (Game::keyNames)
@@ -154,6 +148,27 @@ void RegisterPlatformServices() {
   RegisterAudioAssets();
 }
 
+void PrepareRun(const Options& options, const Game& game) {
+  Random::InitState(options.seed);
+  RegisterPlatformServices();
+  if (game.registerComponents) game.registerComponents();
+  AssetDatabase::SetRoot(options.assets.empty() ? std::filesystem::path(BAMBOO_ASSET_ROOT)
+                                                : std::filesystem::path(options.assets));
+  TimeControl::Reset();
+}
+
+void AddRunSteps(PlayerLoop& loop, PointerInput& pointers, RunStepWrapper wrap) {
+  const std::pair<RunStep, void (*)()> steps[] = {{RunStep::Assets, [] { AssetDatabase::Update(); }},
+                                                  {RunStep::Network, [] { Network::Update(); }}};
+  for (const auto& [which, step] : steps) {
+    if (wrap)
+      loop.AddEndOfFrameStep([wrap, which = which, step = step] { wrap(which, step); });
+    else
+      loop.AddEndOfFrameStep(step);
+  }
+  pointers.AddStep(loop);
+}
+
 int RunApplication(Options options, const Game& game, Driver& driver) {
   if (!Log::SetLevel(options.logLevel)) {
     std::fprintf(stderr, "--log-level: unknown level %s\n", options.logLevel.c_str());
@@ -195,11 +210,7 @@ int RunApplication(Options options, const Game& game, Driver& driver) {
   // Without --seed a run still reports its seed, so it can be repeated (the bot's included).
   if (!o.hasSeed) o.seed = std::random_device{}();
   o.hasSeed = true;
-  Random::InitState(o.seed);
-
-  RegisterPlatformServices();
-  if (game.registerComponents) game.registerComponents();
-  AssetDatabase::SetRoot(o.assets.empty() ? std::filesystem::path(BAMBOO_ASSET_ROOT) : std::filesystem::path(o.assets));
+  PrepareRun(o, game);
   if (s.replay.complete) {
     for (const std::string& w : RestoreRecordedState(s.replay, o.replay, AssetDatabase::Root())) Log::Warning(w);
   } else if (keepPreferences) {
@@ -213,10 +224,7 @@ int RunApplication(Options options, const Game& game, Driver& driver) {
   if (!o.record.empty()) s.context.record = &s.record;
   s.context.keyNames = &s.keyNames;
 
-  TimeControl::Reset();
-  s.loop.AddEndOfFrameStep([] { AssetDatabase::Update(); });
-  s.loop.AddEndOfFrameStep([] { Network::Update(); });
-  s.pointers.AddStep(s.loop);
+  AddRunSteps(s.loop, s.pointers);
 
   std::string error;
   if (!driver.Open(s.context, s.pointers.Tracker(), error)) {

@@ -12,6 +12,7 @@ namespace platform {
 
 class Driver;
 class PlayerLoop;
+class PointerInput;
 class Scene;
 class ScriptedPointerSource;
 struct RunRecord;
@@ -63,6 +64,20 @@ struct Game {
 
 // Registers the platform's component and asset types: render, physics, input, audio. Idempotent.
 void RegisterPlatformServices();
+
+// The set-up every run makes before its frames, in this order, so that a benchmark or a test
+// fixture that plays the game starts it as bamboo-duel does: seeds Random with options.seed,
+// registers the platform's types and then the game's, points the asset database at
+// options.assets (empty: the source tree's Assets/Resources) and resets the clock. Where the
+// preferences live (a file, memory) is the caller's.
+void PrepareRun(const Options& options, const Game& game);
+
+// The run's own steps in a player loop: at each frame's end the finished asset loads, then the
+// network's completions; and the one pointer step (PointerInput). `wrap`, when given, runs each
+// end-of-frame step instead (a benchmark that times them one by one).
+enum class RunStep { Assets, Network };
+using RunStepWrapper = std::function<void(RunStep which, void (*step)())>;
+void AddRunSteps(PlayerLoop& loop, PointerInput& pointers, RunStepWrapper wrap = {});
 
 // Runs the application once, whatever drives its frames:
 //   sets the log level; with --replay reads the record (once; its seed and limits settle

@@ -266,7 +266,7 @@ class RecordSax {
     Json* into = nullptr;  // Shallow, KeyItem, EventItem: where the values go
     size_t count = 0;      // arrays: the items so far
     int depth = 0;         // Shallow: 1 for a member of the root
-    std::string at;        // Shallow: its JSON pointer
+    std::string at{};      // Shallow: its JSON pointer
   };
 
   std::string ItemAt(const char* list) const { return std::string(list) + "/" + std::to_string(stack_.back().count); }

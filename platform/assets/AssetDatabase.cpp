@@ -138,11 +138,6 @@ class Worker {
     idle_.wait(lock, [this] { return queue_.empty() && !busy_; });
   }
 
-  bool IsDecoded(const Job& job) {
-    std::lock_guard lock(mutex_);
-    return job.decodeDone;
-  }
-
  private:
   void Run() {
     std::unique_lock lock(mutex_);
@@ -182,8 +177,6 @@ class Worker {
       job->decodeDone = true;
     }
   }
-
-  bool IsDecoded(const Job& job) { return job.decodeDone; }
 
  private:
   std::deque<std::shared_ptr<Job>> queue_;
@@ -502,7 +495,6 @@ void AssetDatabase::Update() {
   }
 }
 
-void AssetDatabase::WaitForWorker() { Db().worker.Drain(); }
 
 size_t AssetDatabase::CachedCount() {
   size_t n = 0;

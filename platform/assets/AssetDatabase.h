@@ -107,8 +107,6 @@ class AssetDatabase {
   static std::shared_ptr<AsyncOperation> ReleaseUnused();
   // Once per frame, as an end-of-frame step: finishes decoded loads, then pending releases.
   static void Update();
-  // Blocks until the worker has decoded everything queued so far (tests, shutdown).
-  static void WaitForWorker();
 
   // Cached entries (an asset cached under two types counts twice).
   static size_t CachedCount();

@@ -61,7 +61,10 @@ bool CheckJsonNesting(std::string_view text, std::string& pointer, std::string& 
       case '{':
         if (stack.size() == static_cast<size_t>(kMaxJsonDepth)) {
           pointer.clear();
-          for (const Level& l : stack) pointer += "/" + (l.object ? Token(l.key) : std::to_string(l.index));
+          for (const Level& l : stack) {
+            pointer += '/';
+            pointer += l.object ? Token(l.key) : std::to_string(l.index);
+          }
           reason = "nested deeper than " + std::to_string(kMaxJsonDepth) + " levels";
           return false;
         }

@@ -15,22 +15,12 @@
 #include <thread>
 
 #include "platform/core/Log.h"
+#include "platform/net/RequestRules.h"
 
 namespace platform {
 namespace {
 
-constexpr size_t kMaxBodyKept = 64 * 1024;
-// Far beyond any real endpoint or key, far below what makes libcurl give up with "Out of memory".
-constexpr size_t kMaxUrlBytes = 2048;
-constexpr size_t kMaxHeaderBytes = 8192;  // name and value together
-
-// Scheme and authority of a URL, lower-cased enough for grouping ("https://127.0.0.1:4443").
-std::string OriginOf(const std::string& url) {
-  size_t start = url.find("://");
-  start = start == std::string::npos ? 0 : start + 3;
-  size_t end = url.find_first_of("/?#", start);
-  return url.substr(0, end);
-}
+using request_rules::kMaxBodyKept;
 
 void GlobalInit() {
   static std::once_flag once;
@@ -167,8 +157,10 @@ struct HttpClient::Impl {
     curl_multi_cleanup(multi);
   }
 
-  void Configure(Transfer& t) {
+  // False when libcurl cannot make a handle (out of memory): the transfer then fails.
+  bool Configure(Transfer& t) {
     t.easy = curl_easy_init();
+    if (!t.easy) return false;
     CURL* e = t.easy;
     curl_easy_setopt(e, CURLOPT_URL, t.request.url.c_str());
     curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "https");
@@ -205,6 +197,7 @@ struct HttpClient::Impl {
     t.extraCaFile = options.extraCaFile;
     curl_easy_setopt(e, CURLOPT_SSL_CTX_FUNCTION, &UseAuthorities);
     curl_easy_setopt(e, CURLOPT_SSL_CTX_DATA, &t);
+    return true;
   }
 
   void Complete(Transfer& t, CURLcode code) {
@@ -222,7 +215,6 @@ struct HttpClient::Impl {
     }
   }
 
-  // The worker: adds submitted transfers, drives them, hands finished ones back.
   // Moves what may start now from `waiting` to `running`: everything, or with orderedPerHost
   // the oldest request of each origin that has none running.
   void StartReady(std::deque<std::unique_ptr<Transfer>>& waiting, std::vector<std::unique_ptr<Transfer>>& running) {
@@ -237,11 +229,29 @@ struct HttpClient::Impl {
         continue;
       }
       busy.push_back(t.origin);
-      Configure(t);
-      curl_multi_add_handle(multi, t.easy);
-      running.push_back(std::move(*it));
+      std::unique_ptr<Transfer> start = std::move(*it);
       it = waiting.erase(it);
+      // A transfer that cannot start still finishes, with the reason, so its handler runs.
+      if (!Configure(*start)) {
+        Fail(std::move(start), "cannot start the request: libcurl has no handle to give (out of memory)");
+        continue;
+      }
+      if (const CURLMcode added = curl_multi_add_handle(multi, start->easy); added != CURLM_OK) {
+        Fail(std::move(start), std::string("cannot start the request: ") + curl_multi_strerror(added));
+        continue;
+      }
+      running.push_back(std::move(start));
     }
+  }
+
+  void Fail(std::unique_ptr<Transfer> t, std::string error) {
+    t->response.error = std::move(error);
+    t->ReleaseHandle();
+    {
+      std::lock_guard lock(mutex);
+      finished.push_back(std::move(t));
+    }
+    finishedSignal.notify_all();
   }
 
   // Gives up, unsent, the requests that waited totalTimeout behind earlier ones to their host: a
@@ -269,6 +279,7 @@ struct HttpClient::Impl {
     return sleep;
   }
 
+  // The worker: adds submitted transfers, drives them, hands finished ones back.
   void Run() {
     std::deque<std::unique_ptr<Transfer>> waiting;
     std::vector<std::unique_ptr<Transfer>> running;
@@ -317,61 +328,22 @@ HttpClient::HttpClient(Options options) : options_(std::move(options)), impl_(st
 
 HttpClient::~HttpClient() { Shutdown(options_.exitGrace); }
 
-namespace {
-
-// What makes the request unsafe to put on the wire, or "": a control character in the URL or a
-// header would end the line early and let the rest pass for a header of its own (or cut it short
-// at a NUL). Values are never quoted in the answer: a header may carry a secret.
-std::string Unsafe(const HttpRequest& r) {
-  auto bad = [](std::string_view text) {
-    return std::any_of(text.begin(), text.end(), [](char c) {
-      const auto u = static_cast<unsigned char>(c);
-      return u < 0x20 ? c != '\t' : u == 0x7f;
-    });
-  };
-  if (bad(r.url) || r.url.find_first_of(" \t") != std::string::npos) return "the URL holds a control character or blank";
-  if (r.url.size() > kMaxUrlBytes) return "the URL is over " + std::to_string(kMaxUrlBytes) + " bytes";
-  for (const auto& [name, value] : r.headers) {
-    if (name.empty() || bad(name) || name.find_first_of(" \t:") != std::string::npos)
-      return "a header name is empty or holds a control character, blank or colon";
-    if (bad(value)) return "the value of header \"" + name + "\" holds a control character";
-    if (name.size() + value.size() > kMaxHeaderBytes)
-      return "header \"" + name + "\" is over " + std::to_string(kMaxHeaderBytes) + " bytes";
-  }
-  return {};
-}
-
-}  // namespace
-
 bool HttpClient::Send(HttpRequest request, Handler onComplete) {
-  if (std::string why = Unsafe(request); !why.empty()) {
-    Log::Error("HttpClient: request refused, " + why + "; not sent");
-    return false;
-  }
   if (!impl_) {
-    Log::Error("HttpClient: shut down; request to " + request.url + " not sent");
+    Log::Error("HttpClient: " + request_rules::Refusal(request, options_, true, 0));
     return false;
   }
   {
     std::lock_guard lock(impl_->mutex);
-    if (impl_->closed) {
-      Log::Error("HttpClient: shut down; request to " + request.url + " not sent");
-      return false;
-    }
-    if (request.body.size() > options_.maxRequestBytes) {
-      Log::Error("HttpClient: request body of " + std::to_string(request.body.size()) + " bytes is over the limit of " +
-                 std::to_string(options_.maxRequestBytes) + "; request to " + request.url + " not sent");
-      return false;
-    }
-    if (impl_->inFlight.load() >= options_.maxInFlight) {
-      Log::Error("HttpClient: " + std::to_string(options_.maxInFlight) + " requests already in flight; request to " +
-                 request.url + " not sent");
+    if (std::string why = request_rules::Refusal(request, options_, impl_->closed, impl_->inFlight.load());
+        !why.empty()) {
+      Log::Error("HttpClient: " + why);
       return false;
     }
     auto t = std::make_unique<Transfer>();
     t->request = std::move(request);
     t->handler = std::move(onComplete);
-    t->origin = OriginOf(t->request.url);
+    t->origin = request_rules::OriginOf(t->request.url);
     t->queuedUntil = Clock::now() + options_.totalTimeout;
     impl_->pendingBytes.fetch_add(t->request.body.size());
     impl_->submitted.push_back(std::move(t));
@@ -392,12 +364,7 @@ void HttpClient::Update() {
   for (auto& t : done) {
     impl_->inFlight.fetch_sub(1);
     impl_->pendingBytes.fetch_sub(t->request.body.size());
-    if (!t->handler) continue;
-    try {
-      t->handler(t->response);
-    } catch (const std::exception& e) {
-      Log::Exception(e);
-    }
+    request_rules::RunHandler(t->handler, t->response);
   }
 }
 

@@ -1,19 +1,13 @@
 #include "platform/scene/Routine.h"
 
-#include "platform/core/Log.h"
+#include "platform/core/Guarded.h"
 #include "platform/core/Time.h"
 
 namespace platform {
 
 void Routine::promise_type::unhandled_exception() {
   // A routine that throws ends; the game loop goes on.
-  try {
-    throw;
-  } catch (const std::exception& e) {
-    Log::Exception(e);
-  } catch (...) {
-    Log::Error("routine ended by an unknown exception");
-  }
+  Guarded("a routine", [] { throw; });
 }
 
 void NextFrame::await_suspend(Routine::Handle h) const noexcept {

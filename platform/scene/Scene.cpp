@@ -174,18 +174,10 @@ bool Scene::RoutineReady(size_t index) {
       return Time::frameCount() > p.waitFrame && Time::time() + p.resumeSlack >= p.resumeAt;
     case Routine::Wait::Until: {
       if (Time::frameCount() <= p.waitFrame) return false;  // tested already in the frame it began
-      bool ready = false, failed = false;
+      bool ready = false;
       routines_[index].running = true;  // the condition may end this routine's owner
       ++routinesRunning_;
-      try {
-        ready = p.until(p.untilContext);
-      } catch (const std::exception& e) {
-        Log::Exception(e);
-        failed = true;
-      } catch (...) {
-        Log::Error("a routine's wait condition threw an unknown exception");
-        failed = true;
-      }
+      const bool failed = !platform::Guarded("a routine's wait condition", [&] { ready = p.until(p.untilContext); });
       --routinesRunning_;
       RoutineSlot& slot = routines_[index];
       slot.running = false;

@@ -10,6 +10,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "TextFile.h"
+
 namespace game_process {
 
 struct GameRun {
@@ -37,5 +39,8 @@ inline GameRun Run(const std::string& command) {
   }
   return run;
 }
+
+// The whole of a file the run wrote (its log, say); "" when there is none.
+using test_files::ReadText;
 
 }  // namespace game_process

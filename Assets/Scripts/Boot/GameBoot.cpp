@@ -58,10 +58,10 @@ bool CheckHitEffect(const platform::Template& fighter, std::string& error) {
       error = fighter.FileName() + ": hitEffectPrefab: " + reason;
       return false;
     }
-    const auto effectComponents = effect->Json().find("components");
-    const bool particles = effectComponents != effect->Json().end() && effectComponents->is_array() &&
-                           std::any_of(effectComponents->begin(), effectComponents->end(),
-                                       [&](const auto& e) { return isType(e, "ParticleEffect"); });
+    const auto& effectJson = effect->Json();
+    bool particles = false;
+    if (effectJson.contains("components") && effectJson["components"].is_array())
+      for (const auto& e : effectJson["components"]) particles = particles || isType(e, "ParticleEffect");
     if (!particles) {
       error = effect->FileName() + ": the hit effect of " + fighter.FileName() + " has no ParticleEffect on its root";
       return false;

@@ -127,6 +127,12 @@ std::string InstallReferrerWrapper::Result::ToJson() const {
   return j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
+std::string InstallReferrerWrapper::Result::ToLogString() const {
+  Result shown = *this;
+  if (shown.gaid) shown.gaid = "withheld";
+  return shown.ToString();
+}
+
 std::string InstallReferrerWrapper::Result::ToString() const {
   if (!_error || _error->empty()) return ToJson();
   return *_error;
@@ -178,7 +184,6 @@ std::optional<InstallReferrerWrapper::Result> InstallReferrerWrapper::TryGetResu
         JavaRef info = Java::CallStaticObject("com.google.android.gms.ads.identifier.AdvertisingIdClient",
                                               "getAdvertisingIdInfo", activity);
         gaid = info ? Java::CallString(info, "getId") : std::nullopt;
-        Log::Info("InstallReferrerWrapper: GAID=" + gaid.value_or(""));
         result.emplace(std::move(referrer), click, begin);
         result->SetAdditionalInfo(gaid);
       }
@@ -190,7 +195,7 @@ std::optional<InstallReferrerWrapper::Result> InstallReferrerWrapper::TryGetResu
   }
   listener.reset();
   client.reset();
-  Log::Info("InstallReferrerWrapper done : " + result->ToString());
+  Log::Info("InstallReferrerWrapper done : " + result->ToLogString());
   return result;
 }
 

@@ -56,6 +56,9 @@ class InstallReferrerWrapper {
     // The JSON text when Error is none or empty, else the Error text.
     std::string ToString() const;
     std::string ToJson() const;
+    // ToString with the advertising id's value replaced by "withheld": it identifies the device,
+    // so it goes to the analytics endpoint only, never into the log.
+    std::string ToLogString() const;
 
     std::optional<std::string> installReferrer;
     std::optional<std::string> referrerClickTimestampSeconds;

@@ -15,6 +15,7 @@
 #include "platform/app/PlayerLoop.h"
 #include "platform/app/RunRecord.h"
 #include "platform/app/WindowFit.h"
+#include "platform/app/sdl/SdlPointerInput.h"
 #include "platform/assets/AssetDatabase.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/core/Clock.h"
@@ -22,7 +23,6 @@
 #include "platform/core/Log.h"
 #include "platform/core/Screen.h"
 #include "platform/core/Time.h"
-#include "platform/input/KeyEvents.h"
 #include "platform/input/PointerEventData.h"
 #include "platform/input/PointerTracker.h"
 #include "platform/input/ScriptedPointerSource.h"
@@ -68,7 +68,7 @@ void SetIcon(SDL_Window* window, const std::filesystem::path& root, const std::f
 
 }  // namespace
 
-struct WindowedDriver::Impl {
+struct WindowedDriver::Impl : SdlPointerInput::Sink {
   std::filesystem::path assetRoot;
   bool sdlStarted = false;
   SDL_Window* window = nullptr;
@@ -88,8 +88,7 @@ struct WindowedDriver::Impl {
   Vector2 mouseAt{};
   bool quit = false;
   bool paused = false;
-  bool mouseInside = false;
-  int windowW = 1, windowH = 1, drawW = 1, drawH = 1;
+  SdlPointerInput input{static_cast<SdlPointerInput::Sink&>(*this)};
 
   ~Impl() {
     renderer.reset();  // its GL objects go while the context still exists
@@ -99,10 +98,10 @@ struct WindowedDriver::Impl {
   }
 
   void UpdateSize() {
+    int windowW = 1, windowH = 1, drawW = 1, drawH = 1;
     SDL_GetWindowSize(window, &windowW, &windowH);
     SDL_GL_GetDrawableSize(window, &drawW, &drawH);
-    windowW = std::max(windowW, 1);
-    windowH = std::max(windowH, 1);
+    input.SetSizes(windowW, windowH, drawW, drawH);
     Screen::SetSize(std::max(drawW, 1), std::max(drawH, 1));
   }
 
@@ -115,23 +114,9 @@ struct WindowedDriver::Impl {
       Screen::SetRefreshRate({0, 0});
   }
 
-  // Window coordinates (top-left origin, y down) to screen pixels (bottom-left, y up), at the
-  // centre of the pixel under the mouse.
-  Vector2 MousePosition(int x, int y) const {
-    const float sx = static_cast<float>(drawW) / static_cast<float>(windowW);
-    const float sy = static_cast<float>(drawH) / static_cast<float>(windowH);
-    return {(static_cast<float>(x) + 0.5f) * sx, static_cast<float>(drawH) - (static_cast<float>(y) + 0.5f) * sy};
-  }
-  Vector2 FingerPosition(float x, float y) const {
-    return {x * static_cast<float>(drawW), (1.0f - y) * static_cast<float>(drawH)};
-  }
-  static int32_t FingerId(SDL_FingerID id) {
-    // Finger ids are small counters on every platform we run on; keep them clear of the mouse.
-    const auto narrow = static_cast<int32_t>(id);
-    return narrow == kMousePointerId ? INT32_MAX : narrow;
-  }
-
-  void Pointer(PointerPhase phase, int32_t id, Vector2 p, bool entering = false) {
+  // The device's pointer events: live into the tracker, recorded into the run's script, ignored
+  // by a replay (the record's events drive it).
+  void Pointer(PointerPhase phase, int32_t id, Vector2 p, bool entering) override {
     if (id == kMousePointerId) {
       mouseAt = p;
       if (phase == PointerPhase::Down) mouseDown = true;
@@ -150,22 +135,16 @@ struct WindowedDriver::Impl {
       case PointerPhase::Leave: tracker->Leave(id); break;
     }
   }
-  void FocusLost() {
-    if (!replay && record && mouseDown) Pointer(PointerPhase::Up, kMousePointerId, mouseAt);
+  void ReleaseAll() override {
+    if (!replay && record && mouseDown) Pointer(PointerPhase::Up, kMousePointerId, mouseAt, false);
     mouseDown = false;
     if (!replay && !record) tracker->ReleaseAll();
-    Key(kFocusLostKey);
   }
   // A key (or a focus change) for the game; a replay takes its keys from the record instead.
   void Key(std::string_view name) {
     if (replay) return;
     if (record) record->keys.push_back({nextFrame, std::string(name)});
-    if (name == kFocusLostKey)
-      Application::ReportFocus(false);
-    else if (name == kFocusGainedKey)
-      Application::ReportFocus(true);
-    else
-      KeyEvents::Report(name);
+    ReportKey(name);
   }
 
   void ToggleFullscreen() {
@@ -175,6 +154,7 @@ struct WindowedDriver::Impl {
   }
 
   void Handle(const SDL_Event& e) {
+    if (input.Handle(e)) return;
     switch (e.type) {
       case SDL_QUIT: quit = true; break;
       case SDL_WINDOWEVENT:
@@ -186,19 +166,8 @@ struct WindowedDriver::Impl {
           case SDL_WINDOWEVENT_SHOWN: paused = false; break;
           case SDL_WINDOWEVENT_MOVED:
           case SDL_WINDOWEVENT_DISPLAY_CHANGED: UpdateRefreshRate(); break;
-          case SDL_WINDOWEVENT_ENTER: {
-            int x = 0, y = 0;
-            SDL_GetMouseState(&x, &y);
-            mouseInside = true;
-            Pointer(PointerPhase::Move, kMousePointerId, MousePosition(x, y), /*entering=*/true);
-            break;
-          }
-          case SDL_WINDOWEVENT_LEAVE:
-            mouseInside = false;
-            Pointer(PointerPhase::Leave, kMousePointerId, mouseAt);
-            break;
-          // A press whose release we will never see must not stay held; the game pauses.
-          case SDL_WINDOWEVENT_FOCUS_LOST: FocusLost(); break;
+          // The pointers are released (the input's sink); the game pauses.
+          case SDL_WINDOWEVENT_FOCUS_LOST: Key(kFocusLostKey); break;
           case SDL_WINDOWEVENT_FOCUS_GAINED: Key(kFocusGainedKey); break;
           default: break;
         }
@@ -212,29 +181,6 @@ struct WindowedDriver::Impl {
           Application::Quit();  // the run ends after this frame, the way closing the window does
         else
           Key(SDL_GetKeyName(e.key.keysym.sym));
-        break;
-      case SDL_MOUSEMOTION:
-        if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-        Pointer(PointerPhase::Move, kMousePointerId, MousePosition(e.motion.x, e.motion.y));
-        break;
-      case SDL_MOUSEBUTTONDOWN:
-        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-        Pointer(PointerPhase::Down, kMousePointerId, MousePosition(e.button.x, e.button.y));
-        break;
-      case SDL_MOUSEBUTTONUP:
-        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-        Pointer(PointerPhase::Up, kMousePointerId, MousePosition(e.button.x, e.button.y));
-        if (!mouseInside) Pointer(PointerPhase::Leave, kMousePointerId, mouseAt);
-        break;
-      case SDL_FINGERDOWN:
-        Pointer(PointerPhase::Down, FingerId(e.tfinger.fingerId), FingerPosition(e.tfinger.x, e.tfinger.y));
-        break;
-      case SDL_FINGERMOTION:
-        Pointer(PointerPhase::Move, FingerId(e.tfinger.fingerId), FingerPosition(e.tfinger.x, e.tfinger.y));
-        break;
-      case SDL_FINGERUP:
-        Pointer(PointerPhase::Up, FingerId(e.tfinger.fingerId), FingerPosition(e.tfinger.x, e.tfinger.y));
-        Pointer(PointerPhase::Leave, FingerId(e.tfinger.fingerId), FingerPosition(e.tfinger.x, e.tfinger.y));
         break;
       default: break;
     }
@@ -280,9 +226,7 @@ bool WindowedDriver::OpenWindow(PlayerLoop& loop, const std::filesystem::path& a
   loop_ = &loop;
   w.assetRoot = assetRoot;
   w.tracker = &pointers;
-  // Touch and mouse each arrive once, as themselves.
-  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
-  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  SdlPointerInput::SetHints();
   // No display: SDL's offscreen driver at once, without probing (and printing about) the others.
   if (!HasDisplay()) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -331,13 +275,7 @@ bool WindowedDriver::OpenWindow(PlayerLoop& loop, const std::filesystem::path& a
   }
   w.UpdateSize();
   w.UpdateRefreshRate();
-  {
-    int x = 0, y = 0;
-    SDL_Window* focus = SDL_GetMouseFocus();
-    SDL_GetMouseState(&x, &y);
-    w.mouseInside = focus == w.window;
-    if (w.mouseInside) w.Pointer(PointerPhase::Move, kMousePointerId, w.MousePosition(x, y), /*entering=*/true);
-  }
+  w.input.NoteMouseFocus(w.window);
   loop.AddOutputStep([this, &loop] { impl_->renderer->Render(loop.scene()); });
   return true;
 }

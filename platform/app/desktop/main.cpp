@@ -1,7 +1,6 @@
 // bamboo-duel on the desktop: parses the command line and runs the game with the headless driver
 // (--headless) or in a window. Exit status: 0 a normal end, 2 bad arguments, unloadable data or a
 // window that cannot open, 1 an unexpected error or a screenshot that cannot be written.
-#include <cstdio>
 #include <exception>
 #include <memory>
 
@@ -12,12 +11,8 @@
 #include "platform/core/Log.h"
 
 int main(int argc, char** argv) {
-  const platform::CommandLine cli = platform::ParseCommandLine(argc, argv);
-  if (cli.ShouldExit()) {
-    std::fputs(cli.out.c_str(), stdout);
-    std::fputs(cli.err.c_str(), stderr);
-    return cli.exitCode;
-  }
+  platform::CommandLine cli;
+  if (!platform::ReadCommandLine(argc, argv, cli)) return cli.exitCode;
   try {
     std::unique_ptr<platform::Driver> driver;
     if (cli.options.headless)

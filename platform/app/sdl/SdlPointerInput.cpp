@@ -5,9 +5,35 @@
 
 #include "platform/input/PointerEventData.h"
 #include "platform/input/PointerTracker.h"
-#include "platform/core/Time.h"
 
 namespace platform {
+
+class SdlPointerInput::TrackerSink : public Sink {
+ public:
+  explicit TrackerSink(PointerTracker& tracker) : tracker_(tracker) {}
+  void Pointer(PointerPhase phase, int32_t id, Vector2 at, bool entering) override {
+    switch (phase) {
+      case PointerPhase::Down: tracker_.Down(id, at); break;
+      case PointerPhase::Move: entering ? tracker_.Enter(id, at) : tracker_.Move(id, at); break;
+      case PointerPhase::Up: tracker_.Up(id, at); break;
+      case PointerPhase::Leave: tracker_.Leave(id); break;
+    }
+  }
+  void ReleaseAll() override { tracker_.ReleaseAll(); }
+
+ private:
+  PointerTracker& tracker_;
+};
+
+SdlPointerInput::SdlPointerInput(PointerTracker& tracker)
+    : ownSink_(std::make_unique<TrackerSink>(tracker)) {
+  sink_ = ownSink_.get();
+}
+
+void SdlPointerInput::Mouse(PointerPhase phase, Vector2 at, bool entering) {
+  mouseAt_ = at;
+  sink_->Pointer(phase, kMousePointerId, at, entering);
+}
 
 void SdlPointerInput::SetHints() {
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
@@ -26,7 +52,7 @@ void SdlPointerInput::NoteMouseFocus(SDL_Window* window) {
   SDL_Window* focus = SDL_GetMouseFocus();
   SDL_GetMouseState(&x, &y);
   mouseInside_ = focus == window;
-  if (mouseInside_) Report(Phase::Enter, kMousePointerId, MousePosition(x, y));
+  if (mouseInside_) Mouse(PointerPhase::Move, MousePosition(x, y), /*entering=*/true);
 }
 
 Vector2 SdlPointerInput::MousePosition(int x, int y) const {
@@ -45,43 +71,6 @@ int32_t SdlPointerInput::FingerId(SDL_FingerID id) {
   return narrow == kMousePointerId ? INT32_MAX : narrow;
 }
 
-void SdlPointerInput::Report(Phase phase, int32_t id, Vector2 p) {
-  if (ignored_) return;
-  if (!script_) {
-    switch (phase) {
-      case Phase::Down: tracker_.Down(id, p); break;
-      case Phase::Move: tracker_.Move(id, p); break;
-      case Phase::Enter: tracker_.Enter(id, p); break;
-      case Phase::Up: tracker_.Up(id, p); break;
-      case Phase::Leave: tracker_.Leave(id); break;
-    }
-    return;
-  }
-  // A script knows no Enter: a Move of a pointer not yet known makes it present alike.
-  static constexpr PointerPhase kScripted[] = {PointerPhase::Down, PointerPhase::Move, PointerPhase::Move,
-                                               PointerPhase::Up, PointerPhase::Leave};
-  script_->Add({Time::unscaledTime(), id, kScripted[static_cast<int>(phase)], p});
-  const auto it = std::find_if(held_.begin(), held_.end(), [id](const Held& h) { return h.id == id; });
-  if (it == held_.end()) {
-    if (phase == Phase::Down) held_.push_back({id, p});
-  } else if (phase == Phase::Up) {
-    held_.erase(it);
-  } else if (phase == Phase::Down || phase == Phase::Move) {
-    it->position = p;
-  }
-}
-
-void SdlPointerInput::ReleaseAll() {
-  if (ignored_) return;
-  if (!script_) {
-    tracker_.ReleaseAll();
-    return;
-  }
-  // Recorded as ups, so a replay lets go where the run did.
-  const std::vector<Held> held = held_;
-  for (const Held& h : held) Report(Phase::Up, h.id, h.position);
-}
-
 bool SdlPointerInput::Handle(const SDL_Event& e) {
   switch (e.type) {
     case SDL_WINDOWEVENT:
@@ -90,40 +79,44 @@ bool SdlPointerInput::Handle(const SDL_Event& e) {
           int x = 0, y = 0;
           SDL_GetMouseState(&x, &y);
           mouseInside_ = true;
-          Report(Phase::Enter, kMousePointerId, MousePosition(x, y));
+          Mouse(PointerPhase::Move, MousePosition(x, y), /*entering=*/true);
           return true;
         }
         case SDL_WINDOWEVENT_LEAVE:
           mouseInside_ = false;
-          Report(Phase::Leave, kMousePointerId, {});
+          Mouse(PointerPhase::Leave, mouseAt_);
           return true;
-        // A press whose release we will never see must not stay held. The window may want
-        // the event too (the desktop pauses).
-        case SDL_WINDOWEVENT_FOCUS_LOST: ReleaseAll(); return false;
+        // The window may want the event too (the desktop pauses).
+        case SDL_WINDOWEVENT_FOCUS_LOST: sink_->ReleaseAll(); return false;
         default: return false;
       }
     case SDL_MOUSEMOTION:
-      if (e.motion.which != SDL_TOUCH_MOUSEID) Report(Phase::Move, kMousePointerId, MousePosition(e.motion.x, e.motion.y));
+      if (e.motion.which != SDL_TOUCH_MOUSEID) Mouse(PointerPhase::Move, MousePosition(e.motion.x, e.motion.y));
       return true;
     case SDL_MOUSEBUTTONDOWN:
       if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-        Report(Phase::Down, kMousePointerId, MousePosition(e.button.x, e.button.y));
+        Mouse(PointerPhase::Down, MousePosition(e.button.x, e.button.y));
       return true;
     case SDL_MOUSEBUTTONUP:
       if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return true;
-      Report(Phase::Up, kMousePointerId, MousePosition(e.button.x, e.button.y));
-      if (!mouseInside_) Report(Phase::Leave, kMousePointerId, {});
+      Mouse(PointerPhase::Up, MousePosition(e.button.x, e.button.y));
+      if (!mouseInside_) Mouse(PointerPhase::Leave, mouseAt_);
       return true;
     case SDL_FINGERDOWN:
-      Report(Phase::Down, FingerId(e.tfinger.fingerId), FingerPosition(e.tfinger.x, e.tfinger.y));
-      return true;
     case SDL_FINGERMOTION:
-      Report(Phase::Move, FingerId(e.tfinger.fingerId), FingerPosition(e.tfinger.x, e.tfinger.y));
+    case SDL_FINGERUP: {
+      const int32_t id = FingerId(e.tfinger.fingerId);
+      const Vector2 at = FingerPosition(e.tfinger.x, e.tfinger.y);
+      if (e.type == SDL_FINGERDOWN) {
+        sink_->Pointer(PointerPhase::Down, id, at, false);
+      } else if (e.type == SDL_FINGERMOTION) {
+        sink_->Pointer(PointerPhase::Move, id, at, false);
+      } else {
+        sink_->Pointer(PointerPhase::Up, id, at, false);
+        sink_->Pointer(PointerPhase::Leave, id, at, false);
+      }
       return true;
-    case SDL_FINGERUP:
-      Report(Phase::Up, FingerId(e.tfinger.fingerId), FingerPosition(e.tfinger.x, e.tfinger.y));
-      Report(Phase::Leave, FingerId(e.tfinger.fingerId), FingerPosition(e.tfinger.x, e.tfinger.y));
-      return true;
+    }
     default: return false;
   }
 }

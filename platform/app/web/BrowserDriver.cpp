@@ -12,6 +12,7 @@
 #include "platform/app/PlayerLoop.h"
 #include "platform/app/RunRecord.h"
 #include "platform/app/web/PageReplay.h"
+#include "platform/app/sdl/RunPointerSink.h"
 #include "platform/app/sdl/SdlPointerInput.h"
 #include "platform/app/web/PageProbe.h"
 #include "platform/assets/AssetDatabase.h"
@@ -30,6 +31,7 @@ struct BrowserDriver::Impl {
   SDL_GLContext context = nullptr;
   std::unique_ptr<GlRenderBackend> renderer;
   std::unique_ptr<AudioDevice> audio;
+  std::unique_ptr<RunPointerSink> pointerSink;
   std::unique_ptr<SdlPointerInput> input;
   RunContext* run = nullptr;
   // The page records every run it plays (its "Save replay" hands out the record so far), or
@@ -147,11 +149,12 @@ bool BrowserDriver::Open(RunContext& context, PointerTracker& pointers, std::str
   w.record = context.record;
   w.replay = context.replay;
   if (w.record) w.record->hasFrameTimes = true;  // even a run of no frames says so
-  w.input = std::make_unique<SdlPointerInput>(pointers);
+  w.pointerSink = std::make_unique<RunPointerSink>(pointers);
   if (w.replay)
-    w.input->Ignore();
+    w.pointerSink->Ignore();
   else if (w.record)
-    w.input->RecordThrough(context.pointerScript);
+    w.pointerSink->Record(context.pointerScript);
+  w.input = std::make_unique<SdlPointerInput>(*w.pointerSink);
   SdlPointerInput::SetHints();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = std::string("SDL video cannot start: ") + SDL_GetError();

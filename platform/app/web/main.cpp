@@ -14,12 +14,8 @@
 #include "platform/core/Log.h"
 
 int main(int argc, char** argv) {
-  const platform::CommandLine cli = platform::ParseCommandLine(argc, argv);
-  if (cli.ShouldExit()) {
-    std::fputs(cli.out.c_str(), stdout);
-    std::fputs(cli.err.c_str(), stderr);
-    return cli.exitCode;
-  }
+  platform::CommandLine cli;
+  if (!platform::ReadCommandLine(argc, argv, cli)) return cli.exitCode;
   int status = 1;
   try {
     if (cli.options.headless) {

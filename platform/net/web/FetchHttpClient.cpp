@@ -15,19 +15,13 @@
 
 #include "platform/core/Log.h"
 #include "platform/net/HttpClient.h"
+#include "platform/net/RequestRules.h"
 
 namespace platform {
 namespace {
 
-constexpr size_t kMaxBodyKept = 64 * 1024;
+using request_rules::kMaxBodyKept;
 using Clock = std::chrono::steady_clock;
-
-std::string OriginOf(const std::string& url) {
-  size_t start = url.find("://");
-  start = start == std::string::npos ? 0 : start + 3;
-  size_t end = url.find_first_of("/?#", start);
-  return url.substr(0, end);
-}
 
 bool IsHttps(const std::string& url) {
   if (url.size() < 8) return false;
@@ -168,24 +162,15 @@ HttpClient::HttpClient(Options options) : options_(std::move(options)), impl_(st
 HttpClient::~HttpClient() { Shutdown(options_.exitGrace); }
 
 bool HttpClient::Send(HttpRequest request, Handler onComplete) {
-  if (!impl_ || impl_->closed) {
-    Log::Error("HttpClient: shut down; request to " + request.url + " not sent");
-    return false;
-  }
-  if (request.body.size() > options_.maxRequestBytes) {
-    Log::Error("HttpClient: request body of " + std::to_string(request.body.size()) + " bytes is over the limit of " +
-               std::to_string(options_.maxRequestBytes) + "; request to " + request.url + " not sent");
-    return false;
-  }
-  if (impl_->inFlight >= options_.maxInFlight) {
-    Log::Error("HttpClient: " + std::to_string(options_.maxInFlight) + " requests already in flight; request to " +
-               request.url + " not sent");
+  if (std::string why = request_rules::Refusal(request, options_, !impl_ || impl_->closed, impl_ ? impl_->inFlight : 0);
+      !why.empty()) {
+    Log::Error("HttpClient: " + why);
     return false;
   }
   auto t = std::make_unique<Impl::Transfer>();
   t->request = std::move(request);
   t->handler = std::move(onComplete);
-  t->origin = OriginOf(t->request.url);
+  t->origin = request_rules::OriginOf(t->request.url);
   t->queuedUntil = Clock::now() + options_.totalTimeout;
   impl_->pendingBytes += t->request.body.size();
   impl_->inFlight += 1;
@@ -203,12 +188,7 @@ void HttpClient::Update() {
   for (auto& t : done) {
     impl_->inFlight -= 1;
     impl_->pendingBytes -= t->request.body.size();
-    if (!t->handler) continue;
-    try {
-      t->handler(t->response);
-    } catch (const std::exception& e) {
-      Log::Exception(e);
-    }
+    request_rules::RunHandler(t->handler, t->response);
   }
 }
 

@@ -43,7 +43,9 @@ std::vector<float> CubeVertices() {
 
 void SetMatrix(GLint location, const Matrix4x4& m) { glUniformMatrix4fv(location, 1, GL_FALSE, m.m); }
 
-// Moves a world point along the light onto the plane y = height: p − L·(p.y − height)/L.y.
+// Moves a world point along the light onto the plane y = height: p − L·(p.y − height)/L.y. The
+// frame draws no shadows for a light whose y is above −0.05 (within 3° of the horizon): 1/L.y
+// would stretch them towards the horizon and beyond.
 Matrix4x4 FlattenOnto(float height, Vector3 light) {
   Matrix4x4 s;
   const float kx = light.x / light.y, kz = light.z / light.y;
@@ -170,6 +172,9 @@ struct GlRenderBackend::Impl {
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
     glDepthMask(GL_FALSE);
     glDepthFunc(GL_LEQUAL);
+    // The shadows lie exactly in the floor's plane: pulled a little towards the camera (a slope
+    // factor and two depth units) they win the depth test against the floor they darken without
+    // showing in front of anything standing on it.
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(-1.0f, -2.0f);
     glStencilFunc(GL_EQUAL, 1, 0xFF);

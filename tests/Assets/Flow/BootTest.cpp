@@ -332,9 +332,13 @@ TEST_F(BootTest, DataNestedDeeperThanTheLimitIsABootErrorNotACrash) {
     SCOPED_TRACE(file);
     fs::remove_all(assets);
     fs::copy(BAMBOO_ASSET_ROOT, assets, fs::copy_options::recursive);
-    std::ifstream in(assets / file);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    in.close();
+    std::string text;
+    {
+      std::ifstream in(assets / file);
+      std::ostringstream whole;
+      whole << in.rdbuf();
+      text = whole.str();
+    }
     ASSERT_EQ(text.find('{'), text.find_first_not_of(" \n\t"));
     text.insert(text.find('{') + 1, "\"deep\": " + deep + ",");
     std::ofstream(assets / file, std::ios::trunc) << text;

@@ -269,8 +269,7 @@ TEST_F(HeadlessRun, ASavedIndexThatIsNoIndexPlaysTheFirstLevelAndSaysSo) {
     EXPECT_EQ(run.exitCode, 0);
     ASSERT_EQ(run.levels.size(), 1u);
     EXPECT_EQ(run.levels[0]["level"].get<int>(), c.level);
-    std::ifstream in(log);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string text = game_process::ReadText(log);
     if (*c.logged) {
       EXPECT_NE(text.find(std::string("[warning] ") + c.logged), std::string::npos) << text;
     } else {
@@ -290,8 +289,7 @@ TEST_F(HeadlessRun, AClearThatCannotBeSavedIsNotPrintedAndFailsTheRun) {
   EXPECT_EQ(run.exitCode, 1);
   for (const Json& level : run.levels) EXPECT_FALSE(level["cleared"].get<bool>()) << level.dump();
   EXPECT_EQ(run.summary["cleared"], 0);
-  std::ifstream in(log);
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string text = game_process::ReadText(log);
   EXPECT_NE(text.find("preferences not saved: "), std::string::npos) << text;
   EXPECT_NE(text.find("a level was cleared but its new index 1 could not be saved"), std::string::npos) << text;
 }
@@ -369,8 +367,7 @@ TEST_F(HeadlessRun, AReplayThatCannotPlayWhatItClaimsSaysSoWithAnHonestStatus) {
                                           dataDir.string() + "' --replay '" + rec.string() + "' " + c.args + " 2>'" +
                                           err.string() + "'");
     EXPECT_EQ(run.exitCode, c.status);
-    std::ifstream errIn(err);
-    const std::string said((std::istreambuf_iterator<char>(errIn)), std::istreambuf_iterator<char>());
+    const std::string said = game_process::ReadText(err);
     if (c.said.empty())
       EXPECT_EQ(said, "");
     else

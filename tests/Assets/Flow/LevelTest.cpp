@@ -182,12 +182,13 @@ TEST(Level, ALevelsOwnEnemyTemplatesReplaceTheTablesForTheEnemyAlone) {
   for (size_t i = 0; i < std::size(cases); ++i) {
     const Case& c = cases[i];
     SCOPED_TRACE(c.name);
-    if (i > 0)
+    if (i > 0) {
       ASSERT_TRUE(w.RunUntil([&] {
         if (w.LevelName() == c.name) return true;
         if (w.level()) w.L().ForceClear();
         return false;
       }, 400));
+    }
     w.Frame();
     ASSERT_EQ(w.LevelName(), c.name);
     Ragdoll& enemy = w.EnemyBody();

@@ -154,7 +154,8 @@ int main(int argc, char** argv) {
     const double from = Time::time();
     shotWhen("game-time-left.png", 300, [&] { return Time::time() - from > 3.2 || level->End(); });
     for (int i = 0; i < 1200 && main->SequencePhase() == Main::Phase::Playing; i += 4) driver.RunFrames(4, {}, error);
-    if (main->SequencePhase() != Main::Phase::FailedWait || !main->CurrentLevel()->TimedOut()) continue;
+    const Level* ended = main->CurrentLevel();
+    if (main->SequencePhase() != Main::Phase::FailedWait || !ended || !ended->TimedOut()) continue;
     const double upAt = Time::time();
     shotWhen("game-time-up.png", 600, [&] { return Time::time() - upAt > 0.8; });
     break;

@@ -32,7 +32,7 @@
 
 struct DuelOptions {
   std::string level = "Levels/Level0";  // the shipped level whose duel it is
-  std::optional<float> spacing;         // m between the fighters' markers along z; none: the level's
+  std::optional<float> spacing{};       // m between the fighters' markers along z; none: the level's
   platform::PhysicsSettings physics = DuelPhysicsSettings();  // what the game uses for a duel
   uint32_t seed = 1;
   bool withEnemy = true;

@@ -77,6 +77,8 @@ class CpiTestKitTest : public testing::Test {
   void Restart() { Preferences::Open(dataDir); }
 
   // Frames of no time (so timers stand still) until `n` requests have arrived and every handler ran.
+  // Its checks end only this helper: callers wrap it in ASSERT_NO_FATAL_FAILURE before they look
+  // at the requests.
   void Pump(Launch& l, size_t n) {
     auto deadline = std::chrono::steady_clock::now() + 20s;
     while ((server->Requests().size() < n || Network::Client().InFlight() > 0) &&
@@ -127,7 +129,7 @@ class CpiTestKitTest : public testing::Test {
 TEST_F(CpiTestKitTest, FirstLaunchPostsFirstOpenThenSessionStartAndStoresTheRecord) {
   Launch l(3);
   l.Frame();
-  Pump(l, 2);
+  ASSERT_NO_FATAL_FAILURE(Pump(l, 2));
   const std::string id = l.kit->GetSaveData().userId;
   EXPECT_TRUE(std::regex_match(id, std::regex("[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}"))) << id;
   EXPECT_EQ(Bodies(), (std::vector<std::string>{Body(id, "BambooDuel_3", "first_open"),
@@ -151,13 +153,13 @@ TEST_F(CpiTestKitTest, SecondLaunchPostsOnlySessionStartWithTheStoredIdAndVersio
   {
     Launch first(3);
     first.Frame();
-    Pump(first, 2);
+    ASSERT_NO_FATAL_FAILURE(Pump(first, 2));
     id = first.kit->GetSaveData().userId;
   }
   Restart();
   Launch second(5);  // the build's version changed; the installation's stays
   second.Frame();
-  Pump(second, 3);
+  ASSERT_NO_FATAL_FAILURE(Pump(second, 3));
   EXPECT_EQ(Bodies().back(), Body(id, "BambooDuel_3", "session_start"));
   EXPECT_EQ(StoredRecord(), Record(3, id, false));
 }
@@ -168,7 +170,7 @@ TEST_F(CpiTestKitTest, LevelEventsByteForByte) {
   l.kit->OnLevelStart();
   l.kit->OnLevelEnd(false);
   l.kit->OnLevelEnd(true);
-  Pump(l, 6);
+  ASSERT_NO_FATAL_FAILURE(Pump(l, 6));
   const std::string id = l.kit->GetSaveData().userId;
   auto bodies = Bodies();
   EXPECT_EQ(bodies[2], Body(id, "BambooDuel", "level_start"));
@@ -182,7 +184,7 @@ TEST_F(CpiTestKitTest, LevelStartBeforeTheObjectStartedStartsItFirst) {
   l.kit->OnLevelStart();  // before any frame, so before the object's own start
   EXPECT_TRUE(l.kit->Started());
   l.Frame();
-  Pump(l, 3);
+  ASSERT_NO_FATAL_FAILURE(Pump(l, 3));
   EXPECT_EQ(EventNames(), (std::vector<std::string>{"first_open", "session_start", "level_start"}));
 }
 
@@ -203,14 +205,14 @@ TEST_F(CpiTestKitTest, LevelsAreHandedToALinkedBrowserVariant) {
   EXPECT_EQ(seen->start, 1);
   EXPECT_EQ(seen->end, 1);
   EXPECT_EQ(seen->loop, 1);
-  Pump(l, 5);
+  ASSERT_NO_FATAL_FAILURE(Pump(l, 5));
   EXPECT_EQ(EventNames(), (std::vector<std::string>{"first_open", "session_start", "level_start", "level_end", "level_loop"}));
 }
 
 TEST_F(CpiTestKitTest, EngagementTimerCapsCarriesOverAndCountsOnceAFrame) {
   Launch l(0, 1.0f);
   l.Frame(0);
-  Pump(l, 2);
+  ASSERT_NO_FATAL_FAILURE(Pump(l, 2));
   // 3/64 s frames are exact in float: 22 of them make 1.03125 s.
   for (int i = 0; i < 21; ++i) {
     l.Frame(3.0 / 64.0);
@@ -218,7 +220,7 @@ TEST_F(CpiTestKitTest, EngagementTimerCapsCarriesOverAndCountsOnceAFrame) {
   }
   EXPECT_EQ(l.kit->Time(), 21 * 3.0f / 64.0f);
   l.Frame(3.0 / 64.0);
-  Pump(l, 3);
+  ASSERT_NO_FATAL_FAILURE(Pump(l, 3));
   EXPECT_EQ(EventNames().back(), "engagement");
   EXPECT_EQ(l.kit->Time(), 0.03125f);  // the remainder carries over
   // A 2 s stall counts as 0.05 s; the time scale does not matter.
@@ -228,9 +230,9 @@ TEST_F(CpiTestKitTest, EngagementTimerCapsCarriesOverAndCountsOnceAFrame) {
   EXPECT_FLOAT_EQ(l.kit->Time(), 0.08125f);
   // With the carried remainder, 20 more short frames reach the interval (not 22).
   for (int i = 0; i < 19; ++i) l.Frame(3.0 / 64.0);
-  Pump(l, 3);
+  ASSERT_NO_FATAL_FAILURE(Pump(l, 3));
   l.Frame(3.0 / 64.0);
-  Pump(l, 4);
+  ASSERT_NO_FATAL_FAILURE(Pump(l, 4));
   EXPECT_EQ(EventNames().back(), "engagement");
   EXPECT_EQ(Bodies().back(), Body(l.kit->GetSaveData().userId, "BambooDuel", "engagement"));
 }
@@ -238,12 +240,14 @@ TEST_F(CpiTestKitTest, EngagementTimerCapsCarriesOverAndCountsOnceAFrame) {
 TEST_F(CpiTestKitTest, EngagementAtTheDefaultIntervalAfterAbout1800Frames) {
   Launch l(0);
   l.Frame(0);
-  Pump(l, 2);
+  ASSERT_NO_FATAL_FAILURE(Pump(l, 2));
   int frames = 0;
   while (server->Requests().size() < 3 && frames < 2000) {
     l.Frame(1.0 / 60.0);
     ++frames;
-    if (Network::Client().InFlight() > 0) Pump(l, 3);
+    if (Network::Client().InFlight() > 0) {
+      ASSERT_NO_FATAL_FAILURE(Pump(l, 3));
+    }
   }
   EXPECT_NEAR(frames, 1800, 1);
 }
@@ -255,14 +259,14 @@ TEST_F(CpiTestKitTest, InstallReferrerSentOnceWithTheRecordAsOneStringThenFlagSt
   {
     Launch l(2);
     l.Frame();
-    Pump(l, 2);
+    ASSERT_NO_FATAL_FAILURE(Pump(l, 2));
     EXPECT_TRUE(l.kit->AwaitingInstallReferrer());
     for (int i = 0; i < 3; ++i) l.Frame();  // no answer yet: nothing
     EXPECT_EQ(server->Requests().size(), 2u);
     std::thread java = phone.FinishSetupOnOtherThread(0);
     java.join();
     l.Frame();
-    Pump(l, 3);
+    ASSERT_NO_FATAL_FAILURE(Pump(l, 3));
     EXPECT_FALSE(l.kit->AwaitingInstallReferrer());
     id = l.kit->GetSaveData().userId;
     nlohmann::ordered_json body = nlohmann::ordered_json::parse(server->Requests()[2].body);
@@ -294,7 +298,7 @@ TEST_F(CpiTestKitTest, InstallReferrerSentOnceWithTheRecordAsOneStringThenFlagSt
   EXPECT_EQ(StoredRecord(), Record(2, id, true));
   Launch again(2);
   again.Frame();
-  Pump(again, 4);
+  ASSERT_NO_FATAL_FAILURE(Pump(again, 4));
   EXPECT_FALSE(again.kit->AwaitingInstallReferrer());
   EXPECT_EQ(phone.StartConnectionCalls(), 1);  // no collector any more
   EXPECT_EQ(EventNames().back(), "session_start");
@@ -341,7 +345,7 @@ TEST_F(CpiTestKitTest, AFailedCollectionIsNotSentAndRetriedNextLaunch) {
     phone.FinishSetup(2);
     l.Frame();
     EXPECT_FALSE(l.kit->AwaitingInstallReferrer());
-    Pump(l, 2);
+    ASSERT_NO_FATAL_FAILURE(Pump(l, 2));
     EXPECT_FALSE(l.kit->GetSaveData().sentInstallReferrer);
   }
   Restart();
@@ -350,7 +354,7 @@ TEST_F(CpiTestKitTest, AFailedCollectionIsNotSentAndRetriedNextLaunch) {
   again.Frame();
   EXPECT_TRUE(again.kit->AwaitingInstallReferrer());
   EXPECT_EQ(phone.StartConnectionCalls(), 2);
-  Pump(again, 3);
+  ASSERT_NO_FATAL_FAILURE(Pump(again, 3));
 }
 
 TEST_F(CpiTestKitTest, OnTheDesktopTheCollectorFailsAndNothingIsSentForIt) {
@@ -361,7 +365,7 @@ TEST_F(CpiTestKitTest, OnTheDesktopTheCollectorFailsAndNothingIsSentForIt) {
   EXPECT_EQ(log.CountContaining(LogLevel::Info, "InstallReferrerWrapper init exception: "), 1);
   EXPECT_EQ(log.CountContaining(LogLevel::Error, "InstallReferrerWrapper init exception: "), 0);
   for (int i = 0; i < 10; ++i) l.Frame();
-  Pump(l, 2);
+  ASSERT_NO_FATAL_FAILURE(Pump(l, 2));
   EXPECT_FALSE(l.kit->GetSaveData().sentInstallReferrer);
 }
 
@@ -425,15 +429,18 @@ TEST_F(CpiTestKitTest, NoHostConfiguredSaysSoOnceAndSendsNothing) {
     Network::Configure({});
     LogCapture log;
     Launch l(0, 0.0f);  // an interval of 0 would send an engagement every frame
-    for (int i = 0; i < 10; ++i) l.Frame();
+    for (int i = 0; i < 10; ++i) {
+      l.Frame();
+      EXPECT_EQ(Network::Client().InFlight(), 0) << "frame " << i;  // this frame's engagement sent nothing
+    }
     l.kit->OnLevelStart();
     const LogLevel expected = onPhone ? LogLevel::Warning : LogLevel::Info;
     const LogLevel other = onPhone ? LogLevel::Info : LogLevel::Warning;
     EXPECT_EQ(log.CountContaining(expected, "CpiTestKit: no analytics endpoint host configured"), 1);
     EXPECT_EQ(log.CountContaining(other, "CpiTestKit: no analytics endpoint host configured"), 0);
+    // A request is in flight from its Send until a later frame's Network::Update runs its
+    // handler: none is right after the level start, so the start sent none.
     EXPECT_EQ(Network::Client().InFlight(), 0);
-    std::this_thread::sleep_for(50ms);
-    EXPECT_TRUE(server->Requests().empty());
     EXPECT_EQ(StoredRecord(), Record(0, l.kit->GetSaveData().userId, false));
   }
 }
@@ -471,7 +478,7 @@ TEST_F(CpiTestKitTest, AKeyWithALineBreakFromTheEnvironmentSendsNothing) {
   Preferences::DeleteAll();
   Launch l(0);
   l.Frame();
-  Pump(l, 2);
+  ASSERT_NO_FATAL_FAILURE(Pump(l, 2));
   for (const ReceivedRequest& r : server->Requests()) {
     EXPECT_EQ(r.Header("x-api-key"), kApiKey);
     EXPECT_EQ(r.HeaderCount("X-Injected"), 0);
@@ -501,7 +508,7 @@ TEST_F(CpiTestKitTest, UnreadableRecordIsKeptAsideLoggedAndTreatedAsAbsent) {
     {
       Launch l(4);
       l.Frame();
-      Pump(l, before + 2);
+      ASSERT_NO_FATAL_FAILURE(Pump(l, before + 2));
       EXPECT_EQ(log.CountContaining(LogLevel::Error, std::string("CpiTestKit: saved record \"") +
                                                         CpiTestKit::saveDataKey + "\" is unreadable: " + u.reason),
                 1)
@@ -540,7 +547,7 @@ TEST_F(CpiTestKitTest, AReadableRecordIsNeverRewrittenByALaunch) {
   Launch l(1);
   for (int i = 0; i < 5; ++i) l.Frame();
   l.kit->OnLevelEnd(true);
-  Pump(l, 3);
+  ASSERT_NO_FATAL_FAILURE(Pump(l, 3));
   EXPECT_EQ(StoredRecord(), stored);
   EXPECT_EQ(Bodies()[0], Body("0a1b2c3d-0000-4000-8000-000000000001", "BambooDuel_7", "session_start"));
 }
@@ -558,7 +565,7 @@ TEST_F(CpiTestKitTest, NoFrameWaitsOnTheNetworkWhileTheServerHangs) {
   };
   std::vector<double> answered, hanging;
   runFrames(60, answered);  // the server answers: baseline
-  Drain(l);
+  ASSERT_NO_FATAL_FAILURE(Drain(l));
 
   server->SetHold(true);
   LogCapture log0;

@@ -50,8 +50,11 @@ const Case kCases[] = {
      [](const auto& r, const auto& log) {
        EXPECT_EQ(r.ToJson(), kGoodJson);
        EXPECT_EQ(r.ToString(), kGoodJson);
-       EXPECT_EQ(log.Count(LogLevel::Info, "InstallReferrerWrapper: GAID=38400000-8cf0-11bd-b23e-10b96e40000d"), 1);
-       EXPECT_EQ(log.Count(LogLevel::Info, std::string("InstallReferrerWrapper done : ") + kGoodJson), 1);
+       // The advertising id identifies the device: the record carries it, the log never does.
+       for (const auto& e : log.Entries()) EXPECT_EQ(e.text.find("38400000-8cf0-11bd-b23e-10b96e40000d"), std::string::npos) << e.text;
+       std::string logged = kGoodJson;
+       logged.replace(logged.find("38400000-8cf0-11bd-b23e-10b96e40000d"), 36, "withheld");
+       EXPECT_EQ(log.Count(LogLevel::Info, "InstallReferrerWrapper done : " + logged), 1);
        EXPECT_EQ(log.CountContaining(LogLevel::Error, ""), 0);
      }},
     {"ResponseCodeNotZero", Nothing, [](FakePhone& p) { p.FinishSetup(2); }, "ResponseCode: 2", 1,
@@ -115,7 +118,7 @@ const Case kCases[] = {
      [](const auto& r, const auto& log) {
        EXPECT_EQ(r.gaid, std::nullopt);
        EXPECT_TRUE(Parsed(r)["gaid"].is_null());
-       EXPECT_EQ(log.Count(LogLevel::Info, "InstallReferrerWrapper: GAID="), 1);
+       EXPECT_EQ(log.CountContaining(LogLevel::Info, R"("gaid":null)"), 1);
      }},
     {"NegativeTimestampsAsText",
      [](FakePhone& p) {

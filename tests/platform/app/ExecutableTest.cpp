@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "TextFile.h"
+
 namespace {
 
 struct Result {
@@ -149,8 +151,7 @@ TEST(Executable, AnOutputTargetThatIsNotARegularFileIsRefusedBeforeTheRunAndLeft
   EXPECT_TRUE(std::filesystem::is_fifo(std::filesystem::symlink_status(fifo)));
   EXPECT_TRUE(std::filesystem::is_symlink(std::filesystem::symlink_status(link)));
   EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
-  std::ifstream in(kept);
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "mine");
+  EXPECT_EQ(test_files::ReadText(kept), "mine");
   std::filesystem::remove_all(dir);
 }
 

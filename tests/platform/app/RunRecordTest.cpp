@@ -139,7 +139,7 @@ TEST_F(RecordFile, MalformedRecordsAreRefusedNamingTheFieldAndTheReason) {
   }();
   nlohmann::json tooManyKeys = nlohmann::json::array(), tooManyPrefs = nlohmann::json::object();
   for (int i = 0; i < 17; ++i) tooManyKeys.push_back({{"frame", 2}, {"key", "M"}});
-  for (int i = 0; i < 257; ++i) tooManyPrefs["p" + std::to_string(i)] = i;
+  for (int i = 0; i < 257; ++i) tooManyPrefs[std::string("p").append(std::to_string(i))] = i;
   std::string deep = ": /x";
   for (int i = 1; i < kMaxJsonDepth; ++i) deep += "/0";
   deep += ": nested deeper than 512 levels";

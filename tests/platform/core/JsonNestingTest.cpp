@@ -32,7 +32,7 @@ TEST(JsonNesting, TheLimitIsExactAndTheFaultIsNamedByItsPointer) {
       {"a key needing escapes", "{\"a/b~c\\n\": " + Repeat("[", limit) + "}",
        "/a~1b~0c\n" + Repeat("/0", limit - 1)},
       {"values after a closed deep branch restart the count",
-       "[" + Repeat("[", limit - 1) + Repeat("]", limit - 1) + ", " + Repeat("[", limit - 1) + "]", ""},
+       Repeat("[", limit) + Repeat("]", limit - 1) + ", " + Repeat("[", limit - 1) + "]", ""},
       {"malformed but shallow", "{\"a\": ]]]] [", ""},
   };
   for (const Case& c : cases) {

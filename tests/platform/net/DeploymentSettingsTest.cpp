@@ -84,7 +84,7 @@ TEST_F(DeploymentSettingsTest, BadFileIsReportedWithFileAndPointerAndTheRestLoad
 
 TEST_F(DeploymentSettingsTest, AHostWithSchemeOrPathIsRefusedAndNotUsed) {
   const std::string longName = std::string(300, 'a') + ".example";
-  for (const std::string bad : {std::string("https://a.example"), std::string("a.example/x"), std::string("a.example:0"),
+  for (const std::string& bad : {std::string("https://a.example"), std::string("a.example/x"), std::string("a.example:0"),
                                 std::string("a.example:99999"), std::string("u@a.example"), std::string(":443"),
                                 std::string("a.example\r\nX-Injected: 1"), std::string("a.example\n"), longName}) {
     setenv("BAMBOO_ANALYTICS_HOST", bad.c_str(), 1);

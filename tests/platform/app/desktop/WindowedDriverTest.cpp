@@ -142,8 +142,10 @@ TEST_F(WindowedDriverTest, NoFramesRunWhileMinimisedAndTheTimeAwayIsNoFrame) {
   const auto start = std::chrono::steady_clock::now();
   RunFrames(1);
   const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  EXPECT_GE(elapsed, 0.35);                     // the frame waited for the restore
-  EXPECT_LT(Time::unscaledDeltaTime(), 0.2f);   // and did not count the time away
+  EXPECT_GE(elapsed, 0.35);  // the frame waited for the restore
+  // and did not count the time away: counted, those 0.4 s would come out as the longest frame
+  // there is (kMaxFrameSeconds); anything shorter is the frame's own time, however busy the machine.
+  EXPECT_LT(Time::unscaledDeltaTime(), static_cast<float>(WindowedDriver::kMaxFrameSeconds));
   EXPECT_EQ(Time::frameCount(), 2);
 }
 

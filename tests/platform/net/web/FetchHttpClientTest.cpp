@@ -5,10 +5,12 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "WaitFor.h"
+#include "platform/core/Log.h"
 #include "platform/net/HttpClient.h"
 
 using namespace platform;
@@ -155,3 +157,45 @@ TEST_F(FetchHttpClient, ShutdownAbortsWhatIsInFlight) {
 }
 
 }  // namespace
+
+// The browser's fetch would pass a line break in a header value on or fail in its own words; the
+// client refuses such a request before anything goes out, as on the desktop, without the value in
+// the log, and the good request after them arrives alone.
+TEST_F(FetchHttpClient, AControlCharacterInAUrlOrHeaderIsRefusedAndNothingIsSent) {
+  HttpClient client;
+  const std::string secret = "secret-1234";
+  auto good = [&] { return HttpRequest{Server() + "/send-event", "POST", {{"x-api-key", secret}}, "{}"}; };
+  struct Case {
+    const char* name;
+    std::function<void(HttpRequest&)> spoil;
+  };
+  Answer before = SendAndWait(client, good());
+  ASSERT_TRUE(before.response.ok) << before.response.error;
+  const Case cases[] = {
+      {"CR LF in a value", [&](HttpRequest& r) { r.headers[0].second += "\r\nX-Injected: 1"; }},
+      {"LF in a value", [&](HttpRequest& r) { r.headers[0].second += "\nX-Injected: 1"; }},
+      {"NUL in a value", [&](HttpRequest& r) { r.headers[0].second += std::string(1, '\0') + "tail"; }},
+      {"CR LF in a name", [&](HttpRequest& r) { r.headers[0].first = "x-api-key\r\nX-Injected"; }},
+      {"CR LF in the URL", [&](HttpRequest& r) { r.url += "\r\nX-Injected: 1"; }},
+      {"blank in the URL", [&](HttpRequest& r) { r.url += " HTTP/1.1"; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HttpRequest r = good();
+    c.spoil(r);
+    LogCapture log;
+    int calls = 0;
+    EXPECT_FALSE(client.Send(std::move(r), [&](const HttpResponse&) { ++calls; }));
+    EXPECT_EQ(log.CountContaining(LogLevel::Error, "HttpClient: request refused, "), 1);
+    for (const auto& e : log.Entries()) EXPECT_EQ(e.text.find(secret), std::string::npos) << e.text;
+    EXPECT_EQ(client.InFlight(), 0);
+    client.Update();
+    EXPECT_EQ(calls, 0);
+  }
+  Answer after = SendAndWait(client, good());
+  ASSERT_TRUE(after.response.ok) << after.response.error;
+  const auto got = nlohmann::json::parse(after.response.body);
+  EXPECT_EQ(got["seq"], nlohmann::json::parse(before.response.body)["seq"].get<int>() + 1);  // none went out between
+  EXPECT_EQ(got["headers"]["x-api-key"], secret);
+  EXPECT_FALSE(got["headers"].contains("x-injected"));
+}

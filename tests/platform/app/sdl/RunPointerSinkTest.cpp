@@ -1,9 +1,10 @@
-#include "platform/app/sdl/SdlPointerInput.h"
+#include "platform/app/sdl/RunPointerSink.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
+#include "platform/app/sdl/SdlPointerInput.h"
 #include "platform/input/PointerEventData.h"
 #include "platform/input/PointerTracker.h"
 #include "platform/input/ScriptedPointerSource.h"
@@ -50,16 +51,17 @@ const std::vector<SDL_Event> kPlay = {
 struct Input {
   PointerTracker tracker;
   ScriptedPointerSource script;
-  SdlPointerInput input{tracker};
+  RunPointerSink sink{tracker};
+  SdlPointerInput input{sink};
   Input() { input.SetSizes(100, 200, 100, 200); }
   void Play() {
     for (const SDL_Event& e : kPlay) input.Handle(e);
   }
 };
 
-TEST(SdlPointerInput, RecordedEventsGoThroughTheScriptAndAFocusLossLetsGoOfWhatIsHeld) {
+TEST(RunPointerSink, RecordedEventsGoThroughTheScriptAndAFocusLossLetsGoOfWhatIsHeld) {
   Input in;
-  in.input.RecordThrough(in.script);
+  in.sink.Record(in.script);
   in.Play();
   EXPECT_TRUE(in.tracker.TakeFrame().empty()) << "a recorded event reached the tracker before the script played it";
   struct Expected {
@@ -88,7 +90,7 @@ TEST(SdlPointerInput, RecordedEventsGoThroughTheScriptAndAFocusLossLetsGoOfWhatI
   EXPECT_FALSE(in.tracker.IsPressed(kMousePointerId));
 }
 
-TEST(SdlPointerInput, LiveEventsReachTheTrackerAndAReplayListensToNone) {
+TEST(RunPointerSink, LiveEventsReachTheTrackerAndAReplayListensToNone) {
   Input live;
   for (size_t i = 0; i < 2; ++i) live.input.Handle(kPlay[i]);
   EXPECT_TRUE(live.tracker.IsPressed(kMousePointerId));
@@ -97,8 +99,8 @@ TEST(SdlPointerInput, LiveEventsReachTheTrackerAndAReplayListensToNone) {
   EXPECT_TRUE(live.script.Events().empty());
 
   Input replay;
-  replay.input.Ignore();
-  replay.input.RecordThrough(replay.script);
+  replay.sink.Ignore();
+  replay.sink.Record(replay.script);
   replay.Play();
   EXPECT_TRUE(replay.tracker.TakeFrame().empty());
   EXPECT_TRUE(replay.script.Events().empty());
