@@ -37,6 +37,7 @@
 #include "RagdollPart.h"
 #include "TwoBoneIK.h"
 #include "bench/AllocCounter.h"
+#include "bench/BenchRun.h"
 #include "platform/app/Options.h"
 #include "platform/app/PlayerLoop.h"
 #include "platform/app/PointerInput.h"
@@ -190,14 +191,7 @@ struct Game : RunState {
 
   explicit Game(uint32_t seed) {
     Log::SetLevel("off");
-    options.headless = true;
-    options.autoplay = true;
-    options.seed = seed;
-    options.hasSeed = true;
-    PrepareRun(options, BambooGame());
-    const auto dir = std::filesystem::temp_directory_path() / ("bamboo-duel-bench-" + std::to_string(::getpid()));
-    Preferences::Open(dir);
-    Preferences::DeleteAll();
+    StartAutoplayRun(*this, seed, "bamboo-duel-bench");
     audio = AudioDevice::OpenLoopback();
     if (audio) loop.AddOutputStep(audio->OutputStep());
     AddRunSteps(loop, pointers);

@@ -29,6 +29,7 @@
 
 #include "Main.h"
 #include "bench/AllocCounter.h"
+#include "bench/BenchRun.h"
 #include "platform/app/PointerInput.h"
 #include "platform/app/headless/HeadlessDriver.h"
 #include "platform/app/Options.h"
@@ -114,14 +115,7 @@ struct Game : RunState {
 
   Game() {
     Log::SetLevel("error");
-    options.headless = true;
-    options.autoplay = true;
-    options.seed = 1;
-    options.hasSeed = true;
-    PrepareRun(options, BambooGame());
-    const auto dir = std::filesystem::temp_directory_path() / ("bamboo-game-bench-" + std::to_string(::getpid()));
-    Preferences::Open(dir);
-    Preferences::DeleteAll();
+    StartAutoplayRun(*this, 1, "bamboo-game-bench");
     audio = AudioDevice::OpenLoopback();
     // bamboo-duel's steps, in its order, each measured on its own.
     loop.AddOutputStep([this] { Measure(parts.render, [this] { backend.Render(scene); }); });

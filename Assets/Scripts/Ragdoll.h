@@ -69,29 +69,12 @@ class Ragdoll : public platform::Component {
   float SwingUpVelocity() const { return _swingUpVelocity; }
   float SwingRightVelocity() const { return _swingRightVelocity; }
 
-  // Group "Parts".
-  platform::Ref<RagdollPart> hip;
-  RagdollPart::Setting hipSetting;
-  platform::Ref<RagdollPart> spine;
-  RagdollPart::Setting spineSetting;
-  platform::Ref<RagdollPart> head;
-  RagdollPart::Setting headSetting;
-  platform::Ref<RagdollPart> rightUpperArm;
-  RagdollPart::Setting rightUpperArmSetting;
-  platform::Ref<RagdollPart> rightLowerArm;
-  RagdollPart::Setting rightLowerArmSetting;
-  platform::Ref<RagdollPart> leftUpperArm;
-  RagdollPart::Setting leftUpperArmSetting;
-  platform::Ref<RagdollPart> leftLowerArm;
-  RagdollPart::Setting leftLowerArmSetting;
-  platform::Ref<RagdollPart> rightUpperLeg;
-  RagdollPart::Setting rightUpperLegSetting;
-  platform::Ref<RagdollPart> rightLowerLeg;
-  RagdollPart::Setting rightLowerLegSetting;
-  platform::Ref<RagdollPart> leftUpperLeg;
-  RagdollPart::Setting leftUpperLegSetting;
-  platform::Ref<RagdollPart> leftLowerLeg;
-  RagdollPart::Setting leftLowerLegSetting;
+  // Group "Parts": each segment's part and its setting, in Segments' order.
+  platform::Ref<RagdollPart> hip, spine, head, rightUpperArm, rightLowerArm, leftUpperArm, leftLowerArm,
+      rightUpperLeg, rightLowerLeg, leftUpperLeg, leftLowerLeg;
+  RagdollPart::Setting hipSetting, spineSetting, headSetting, rightUpperArmSetting, rightLowerArmSetting,
+      leftUpperArmSetting, leftLowerArmSetting, rightUpperLegSetting, rightLowerLegSetting, leftUpperLegSetting,
+      leftLowerLegSetting;
 
   // Group "Standing".
   PidPosition headPid;           // force in N from the head's position error in m

@@ -259,7 +259,7 @@ struct Database {
 
   bool InsideRoot(AssetFile& file, std::string& error) const {
     std::filesystem::path real;
-    if (std::string why = ResolveInsideRoot(root, file.file, real); !why.empty()) {
+    if (std::string why; !ResolveInsideRoot(root, file.file, real, why)) {
       error = file.name + ": " + why;
       return false;
     }
@@ -330,16 +330,21 @@ std::string PrintablePath(std::string_view path) {
   return out;
 }
 
-std::string ResolveInsideRoot(const std::filesystem::path& root, const std::filesystem::path& file,
-                              std::filesystem::path& real) {
+bool ResolveInsideRoot(const std::filesystem::path& root, const std::filesystem::path& file,
+                       std::filesystem::path& real, std::string& why) {
   std::error_code ec;
   real = std::filesystem::canonical(file, ec);
   const std::filesystem::path realRoot = ec ? std::filesystem::path() : std::filesystem::canonical(root, ec);
-  if (ec) return "cannot be read: " + ec.message();
+  if (ec) {
+    why = "cannot be read: " + ec.message();
+    return false;
+  }
   const std::filesystem::path inside = real.lexically_relative(realRoot);
-  if (inside.empty() || *inside.begin() == "..")
-    return "refused: it is a link to " + PrintablePath(real.string()) + ", outside the asset root";
-  return {};
+  if (inside.empty() || *inside.begin() == "..") {
+    why = "refused: it is a link to " + PrintablePath(real.string()) + ", outside the asset root";
+    return false;
+  }
+  return true;
 }
 
 std::string CheckAssetPath(std::string_view path) {

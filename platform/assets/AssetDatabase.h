@@ -147,8 +147,8 @@ std::string CheckAssetPath(std::string_view path);
 // The path for messages: control characters as \xNN.
 std::string PrintablePath(std::string_view path);
 // Names are checked as text; a symbolic link can still point anywhere. Resolves `file` into `real`
-// and returns an empty string when it lies inside `root`, else the reason it is refused.
-std::string ResolveInsideRoot(const std::filesystem::path& root, const std::filesystem::path& file,
-                              std::filesystem::path& real);
+// and is true when it lies inside `root`; false with the reason it is refused in `why`.
+bool ResolveInsideRoot(const std::filesystem::path& root, const std::filesystem::path& file,
+                       std::filesystem::path& real, std::string& why);
 
 }  // namespace platform

@@ -56,7 +56,7 @@ class HttpClient {
   // Queues the request and returns at once. False, with an error logged and no handler call, when
   // maxInFlight requests are already in flight, the body is over maxRequestBytes, the URL or a
   // header holds a control character or is too long (2 KiB; 8 KiB a header; the value is never
-  // logged) or the client is shut down. Otherwise the handler runs exactly once, later, inside Update(): with the answer,
+  // logged) or the client is shut down: the rules of RequestRules.h, the same in every build. Otherwise the handler runs exactly once, later, inside Update(): with the answer,
   // or with the error that ended the request (at the latest 2 * totalTimeout after Send).
   bool Send(HttpRequest request, Handler onComplete);
   // Runs the handlers of finished requests, on the calling (main) thread. Never blocks.

@@ -47,8 +47,8 @@ bool HasDisplay() {
 void SetIcon(SDL_Window* window, const std::filesystem::path& root, const std::filesystem::path& png) {
   constexpr size_t kMaxIconBytes = 4u << 20;
   std::filesystem::path real;
-  std::string bytes, why = ResolveInsideRoot(root, root / png, real);
-  if (why.empty()) ReadRegularFile(real, kMaxIconBytes, bytes, why);
+  std::string bytes, why;
+  if (ResolveInsideRoot(root, root / png, real, why)) ReadRegularFile(real, kMaxIconBytes, bytes, why);
   int width = 0, height = 0, channels = 0;
   unsigned char* pixels = why.empty() ? stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),
                                                               static_cast<int>(bytes.size()), &width, &height,

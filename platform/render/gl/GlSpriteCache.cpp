@@ -52,8 +52,8 @@ const SpriteCache::Sprite& SpriteCache::Get(const std::string& path) {
   }
   // Read like every asset: through its real path inside the root, a regular file of a sane size.
   std::filesystem::path real;
-  std::string bytes, why = ResolveInsideRoot(root_, root_ / name, real);
-  if (why.empty()) ReadRegularFile(real, kMaxSpriteBytes, bytes, why);
+  std::string bytes, why;
+  if (ResolveInsideRoot(root_, root_ / name, real, why)) ReadRegularFile(real, kMaxSpriteBytes, bytes, why);
   if (!why.empty()) {
     Log::Error("UI sprite " + name + ": " + why);
     return s;

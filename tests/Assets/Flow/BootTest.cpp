@@ -35,18 +35,11 @@ using namespace platform;
 class BootTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    static const bool once = [] {
-      RegisterPlatformServices();
-      game.registerComponents();
-      return true;
-    }();
-    (void)once;
+    PrepareRun(options, game);  // as a run starts: seed, registrations, the shipped assets, the clock
     dir = fs::temp_directory_path() / ("bamboo-boot-" + std::to_string(::getpid()));
     fs::create_directories(dir);
     Preferences::Open(dir);
     Preferences::DeleteAll();
-    AssetDatabase::SetRoot(BAMBOO_ASSET_ROOT);
-    TimeControl::Reset();
     loop.AddEndOfFrameStep([] { AssetDatabase::Update(); });
   }
   void TearDown() override {
