@@ -44,7 +44,7 @@ struct RunContext {
   const std::vector<std::string>* keyNames = nullptr;
   // With --record: the record as it would be written if the run ended now (a page saves it while
   // the run goes on). Empty text without --record.
-  std::function<std::string(int64_t framesRun)> recordSoFar;
+  std::function<std::string(int64_t framesRun)> recordSoFar{};
 };
 
 // Fills the scene before the first frame (the game: loads Scene.json). Returns false with a

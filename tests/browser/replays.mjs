@@ -66,10 +66,19 @@ export function replayTests(env) {
 
           // After the save the player goes on (a debug clear): the saved level moves past what
           // the record started from, and a replay must not move it back.
+          await page.locator('#canvas').focus();
           await page.keyboard.press('Escape');
           const saved = await prefInt(page, 'levelIndex', -1);
-          await page.keyboard.press('c');
-          await waitFor(page, 'the clear to be saved', (n) => window.Module.bamboo.prefInt('levelIndex', -1) === n, saved + 1);
+          // Between two levels there is nothing to clear: C again until a clear is saved.
+          let cleared = saved;
+          for (let i = 0; i < 12 && cleared === saved; i++) {
+            await page.keyboard.press('c');
+            cleared = (await waitFor(page, 'a clear to be saved', (n) => {
+              const v = window.Module.bamboo.prefInt('levelIndex', -1);
+              return v !== n && { v };
+            }, saved, 10000).catch(() => ({ v: saved }))).v;
+          }
+          assert(cleared !== saved, `no clear was saved after the replay was saved (levelIndex ${saved})`);
 
           const mark = watch.lines.length;
           await page.setInputFiles('#replay-file', file);
@@ -83,7 +92,7 @@ export function replayTests(env) {
           await page.click('#replay-back');
           await waitFor(page, 'the game to be back', () => !document.getElementById('replay-title') && window.Module && window.Module.bamboo);
           await waitForFrame(page, 5);
-          assert(await prefInt(page, 'levelIndex', -1) === saved + 1, 'the replay changed the saved level');
+          assert(await prefInt(page, 'levelIndex', -1) === cleared, 'the replay changed the saved level');
           assert(watch.errors.length === 0, `console errors:\n${watch.errors.join('\n')}`);
         } finally {
           await context.close();
