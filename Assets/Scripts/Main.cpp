@@ -32,6 +32,8 @@ int Main::TargetFrameRateFor(platform::RefreshRate rate) {
 
 void Main::OnStart() {
   platform::Screen::SetTargetFrameRate(TargetFrameRateFor(platform::Screen::currentRefreshRate()));
+  // Another game on the same data folder may store its clears meanwhile: neither lowers the other's.
+  platform::Preferences::KeepHigher(LevelIndexKey);
   _levelIndex = SavedLevelIndex();
   _mainCamera = platform::Camera::Main(scene());
   _virtualCameraManager = GetComponentInChildren<::VirtualCameraManager>();
@@ -93,7 +95,8 @@ bool Main::StorePendingClear() {
   } else {
     _levelIndex += 1;
   }
-  return platform::Preferences::SetInt(LevelIndexKey, _levelIndex);
+  _progressUnsaved = !platform::Preferences::SetInt(LevelIndexKey, _levelIndex);
+  return !_progressUnsaved;
 }
 
 void Main::OnDestroy() {

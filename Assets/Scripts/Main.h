@@ -89,6 +89,9 @@ class Main : public platform::Component, public platform::PointerDownHandler, pu
   // (logged by the store).
   bool StorePendingClear();
   bool ClearPending() const { return _clearPending; }
+  // True from a clear whose index could not be stored (a read-only or full data folder) until a
+  // later one is: the game plays on from the index it holds, and each clear tries the store again.
+  bool ProgressUnsaved() const { return _progressUnsaved; }
 
   // numerator ÷ denominator in double, then float, rounded to the nearest integer with halves to
   // even (59.5 → 60, 60.5 → 60, 61.5 → 62); DefaultTargetFrameRate for a zero denominator.
@@ -117,6 +120,7 @@ class Main : public platform::Component, public platform::PointerDownHandler, pu
   bool _levelSequenceStopped = false;
   Phase _phase = Phase::Idle;
   bool _clearPending = false;         // in a clear's wait, its index not yet advanced and stored
+  bool _progressUnsaved = false;      // a clear's store failed and no later one succeeded
   bool _strokeFromLastLevel = false;  // the pointer was held at the load and not lifted since
   platform::Ref<::VirtualCameraManager> _virtualCameraManager;
   double _levelStartTime = 0;

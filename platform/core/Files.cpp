@@ -118,8 +118,22 @@ bool CanCreateFile(const std::filesystem::path& file, std::string& why) {
 
 std::filesystem::path DurableTempFile(const std::filesystem::path& file) {
   std::filesystem::path tmp = file;
-  tmp += ".tmp";
+  tmp += ".tmp-" + std::to_string(::getpid());
   return tmp;
+}
+
+void RemoveDurableTempFiles(const std::filesystem::path& file) {
+  const std::string prefix = file.filename().string() + ".tmp";
+  std::filesystem::path dir = file.parent_path();
+  if (dir.empty()) dir = ".";
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name == prefix || name.rfind(prefix + "-", 0) == 0) {
+      std::error_code ignored;
+      std::filesystem::remove(it->path(), ignored);
+    }
+  }
 }
 
 namespace {

@@ -27,7 +27,7 @@ bool CanCreateFile(const std::filesystem::path& file, std::string& why);
 // file or the new one, never a mix: writes DurableTempFile(file), every write checked, fsyncs it,
 // renames it over `file` and fsyncs the folder. On failure the temporary file is removed, `file`
 // is as it was, and `why` says which step failed on which path with the system's text
-// ("cannot create /data/prefs.json.tmp: Permission denied"). A device at `file` cannot be renamed
+// ("cannot create /data/prefs.json.tmp-4242: Permission denied"). A device at `file` cannot be renamed
 // over: it is written in place, every write checked. A FIFO or a socket there (or a link to one) is
 // refused at once and left as it was ("cannot replace <file>: not a regular file"): a FIFO would
 // wait for a reader for ever. (The command line's targets are refused before the run when they are
@@ -35,8 +35,14 @@ bool CanCreateFile(const std::filesystem::path& file, std::string& why);
 bool WriteFileDurably(const std::filesystem::path& file, std::string_view bytes, std::string& why,
                       unsigned mode = 0644);
 
-// The temporary file WriteFileDurably writes beside `file`; one found at start-up is what a write
-// that never finished left, and `file` itself is intact.
+// The temporary file WriteFileDurably writes beside `file`: "<file>.tmp-<pid>", a name of this
+// process's own, so two games writing one folder never write or rename each other's half-written
+// file. One found at start-up is what a write that never finished left; `file` is intact.
 std::filesystem::path DurableTempFile(const std::filesystem::path& file);
+
+// Removes every temporary file writes of `file` left behind ("<file>.tmp", "<file>.tmp-*"), any
+// process's. Only safe while no other process may be writing `file` (a lock held that every
+// writer of it takes, as the preferences' FolderLock).
+void RemoveDurableTempFiles(const std::filesystem::path& file);
 
 }  // namespace platform

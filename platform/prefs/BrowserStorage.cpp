@@ -5,6 +5,7 @@ namespace platform::browser_storage {
 
 void Persist() {}
 bool Pending() { return false; }
+bool CanKeep(std::string&) { return true; }
 std::string LastError() { return {}; }
 
 }  // namespace platform::browser_storage

@@ -3,9 +3,12 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <ctime>
+#include <map>
+#include <set>
 
 #include <nlohmann/json.hpp>
 
@@ -13,6 +16,7 @@
 #include "platform/core/JsonNesting.h"
 #include "platform/core/Log.h"
 #include "platform/prefs/BrowserStorage.h"
+#include "platform/prefs/FolderLock.h"
 
 namespace platform {
 namespace {
@@ -22,10 +26,21 @@ using Json = nlohmann::ordered_json;
 // A level index and the reporter's small record fit many times over: a bigger file is not a store.
 constexpr size_t kMaxStoreBytes = 1u << 20;
 
+struct Rule {
+  bool keepHigher = false;
+  Preferences::StringMerge merge = nullptr;
+};
+
 struct Store {
   std::filesystem::path dir;
   std::filesystem::path file;  // empty before Open: memory only
-  Json values = Json::object();
+  Json values = Json::object();  // what this run reads
+  Json base = Json::object();    // the file as this run last read or wrote it
+  std::set<std::string> changed;  // keys set or deleted since then, not yet on disk
+  bool deletedAll = false;        // DeleteAll since then: the keys of others go too
+  // What this run last asked to store under each key (stored may be another's higher value).
+  std::map<std::string, Json, std::less<>> asked;
+  std::map<std::string, Rule, std::less<>> rules;
 };
 
 Store& S() {
@@ -84,39 +99,19 @@ bool Storable(std::string_view key, std::string_view value = {}) {
   return false;
 }
 
-bool Write() {
-  Store& s = S();
-  if (s.file.empty()) return true;
-  std::string why;
-  if (!WriteFileDurably(s.file, s.values.dump(2) + "\n", why, 0600)) {
-    Log::Error("preferences not saved: " + why);
-    return false;
-  }
-  // In the browser the file is only in memory until it is copied back to IndexedDB.
-  browser_storage::Persist();
-  return true;
-}
-
-}  // namespace
-
-void Preferences::Open(std::filesystem::path dataDir) {
-  Store& s = S();
-  s.dir = std::move(dataDir);
-  s.file = s.dir / "prefs.json";
-  s.values = Json::object();
+// Reads the store at `file` into `out`. False, logged, when it cannot be read as one; a regular
+// file that is no store is then kept aside (renamed), so nothing of it is lost. An absent file is
+// an empty store.
+bool ReadStore(const std::filesystem::path& file, Json& out, const char* then = "preferences start empty") {
+  out = Json::object();
   std::error_code ec;
-  std::filesystem::create_directories(s.dir, ec);
-  if (ec) Log::Error("preferences folder " + s.dir.string() + " cannot be created: " + ec.message());
-  // A temporary file is only ever left by a write that never finished: the real file is intact.
-  std::filesystem::remove(DurableTempFile(s.file), ec);
-
-  if (!std::filesystem::exists(std::filesystem::symlink_status(s.file, ec))) return;  // no store yet
+  if (!std::filesystem::exists(std::filesystem::symlink_status(file, ec))) return true;  // no store yet
   std::string text, why;
-  if (!ReadRegularFile(s.file, kMaxStoreBytes, text, why)) {
-    if (!std::filesystem::is_regular_file(s.file, ec)) {
+  if (!ReadRegularFile(file, kMaxStoreBytes, text, why)) {
+    if (!std::filesystem::is_regular_file(file, ec)) {
       // Not moved aside: whatever stands there (a folder, a device) is not ours to rename.
-      Log::Error(s.file.string() + ": cannot be read: " + why + "; preferences start empty");
-      return;
+      Log::Error(file.string() + ": cannot be read: " + why + "; " + then);
+      return false;
     }
     // A regular file too big to be a store is kept aside like any other unreadable one.
   } else if (std::string pointer, reason; !CheckJsonNesting(text, pointer, reason)) {
@@ -126,8 +121,8 @@ void Preferences::Open(std::filesystem::path dataDir) {
       Json j = Json::parse(text);
       why = Check(j);
       if (why.empty()) {
-        s.values = std::move(j);
-        return;
+        out = std::move(j);
+        return true;
       }
     } catch (const nlohmann::json::exception& e) {
       why = e.what();
@@ -135,10 +130,124 @@ void Preferences::Open(std::filesystem::path dataDir) {
         why = "malformed JSON: " + why.substr(close + 2);
     }
   }
-  std::filesystem::path aside = AsideName(s.file);
-  std::filesystem::rename(s.file, aside, ec);
-  Log::Error(s.file.string() + ": " + why + "; kept as " + aside.filename().string() +
-             (ec ? " failed (" + ec.message() + ")" : "") + ", preferences start empty");
+  std::filesystem::path aside = AsideName(file);
+  std::filesystem::rename(file, aside, ec);
+  Log::Error(file.string() + ": " + why + "; kept as " + aside.filename().string() +
+             (ec ? " failed (" + ec.message() + ")" : "") + ", " + then);
+  return false;
+}
+
+// Whether another instance changed `key` in `theirs` since this run's `base`.
+bool ChangedByOthers(const Json& base, const Json& theirs, const std::string& key) {
+  auto b = base.find(key);
+  auto t = theirs.find(key);
+  if ((b == base.end()) != (t == theirs.end())) return true;
+  return b != base.end() && *b != *t;
+}
+
+// The store to write: `theirs` (the file as it is now) with this run's changes on top.
+Json Merge(const Store& s, const Json& theirs) {
+  Json out = s.deletedAll ? Json::object() : theirs;
+  for (const std::string& key : s.changed) {
+    auto mine = s.values.find(key);
+    if (mine == s.values.end()) {
+      out.erase(key);
+      continue;
+    }
+    auto other = theirs.find(key);
+    auto rule = s.rules.find(key);
+    if (!s.deletedAll && other != theirs.end() && rule != s.rules.end() && rule->second.keepHigher) {
+      // The owner of a counter (the level sequence) counts on from its own last value, not from
+      // the merged one: another's change is told by the file no longer holding what this run last
+      // asked for (or, before its first write, what it read).
+      auto last = s.asked.find(key);
+      const bool othersChanged = last != s.asked.end() ? *other != last->second : ChangedByOthers(s.base, theirs, key);
+      if (othersChanged && other->is_number_integer() && mine->is_number_integer()) {
+        out[key] = std::max(other->get<std::int64_t>(), mine->get<std::int64_t>());
+        continue;
+      }
+    }
+    if (!s.deletedAll && other != theirs.end() && rule != s.rules.end() && ChangedByOthers(s.base, theirs, key)) {
+      if (rule->second.merge && other->is_string() && mine->is_string()) {
+        out[key] = rule->second.merge(other->get<std::string>(), mine->get<std::string>());
+        continue;
+      }
+    }
+    out[key] = *mine;
+  }
+  return out;
+}
+
+bool Write() {
+  Store& s = S();
+  if (s.file.empty()) {
+    s.changed.clear();
+    s.deletedAll = false;
+    return true;
+  }
+  // A tab that does not own the progress writes nothing (it would be copied over the owner's).
+  std::string why;
+  if (!browser_storage::CanKeep(why)) {
+    Log::Error("preferences not saved: " + why);
+    return false;
+  }
+  FolderLock lock;
+  why = lock.Take(s.file);
+  if (why.empty()) {
+    Json theirs;
+    // A file made unreadable since (kept aside, logged) gives nothing to merge with: what this
+    // run last saw stands for it.
+    if (!ReadStore(s.file, theirs, "writing what this run holds")) theirs = s.base;
+    Json merged = Merge(s, theirs);
+    if (WriteFileDurably(s.file, merged.dump(2) + "\n", why, 0600)) {
+      // In the browser the file is only in memory until it is copied back to IndexedDB.
+      browser_storage::Persist();
+      for (const std::string& key : s.changed) {
+        if (auto mine = s.values.find(key); mine != s.values.end())
+          s.asked[key] = *mine;
+        else
+          s.asked.erase(key);
+      }
+      s.values = merged;
+      s.base = std::move(merged);
+      s.changed.clear();
+      s.deletedAll = false;
+      return true;
+    }
+  }
+  Log::Error("preferences not saved: " + why);
+  return false;
+}
+
+}  // namespace
+
+void Preferences::Open(std::filesystem::path dataDir) {
+  Store& s = S();
+  s.dir = std::move(dataDir);
+  s.file = s.dir / "prefs.json";
+  s.values = Json::object();
+  s.base = Json::object();
+  s.changed.clear();
+  s.deletedAll = false;
+  s.asked.clear();
+  std::error_code ec;
+  std::filesystem::create_directories(s.dir, ec);
+  if (ec) Log::Error("preferences folder " + s.dir.string() + " cannot be created: " + ec.message());
+  FolderLock lock;
+  if (std::string why = lock.Take(s.file); !why.empty()) {
+    Log::Warning(why + "; reading the preferences without it");
+  } else if (lock.Held()) {
+    // A temporary file is only ever left by a write that never finished: the real file is intact.
+    // With the lock held no other game is in the middle of one.
+    RemoveDurableTempFiles(s.file);
+  }
+  if (ReadStore(s.file, s.values)) s.base = s.values;
+  if (std::string why; !browser_storage::CanKeep(why)) {
+    Log::Warning("preferences: " + why);
+  } else if (static FolderPresence presence; presence.Mark(s.file)) {
+    Log::Info("preferences: another game is running on " + s.dir.string() +
+              "; the two share it (each keeps the other's values, the higher levelIndex is kept)");
+  }
 }
 
 void Preferences::OpenInMemory() {
@@ -146,6 +255,10 @@ void Preferences::OpenInMemory() {
   s.dir.clear();
   s.file.clear();
   s.values = Json::object();
+  s.base = Json::object();
+  s.changed.clear();
+  s.deletedAll = false;
+  s.asked.clear();
 }
 
 const std::filesystem::path& Preferences::DataDir() { return S().dir; }
@@ -161,8 +274,12 @@ bool Preferences::SetInt(std::string_view key, int value) {
   if (!Storable(key)) return false;
   Json& v = S().values;
   auto it = v.find(key);
-  if (it != v.end() && it->is_number_integer() && it->get<int>() == value) return true;
+  // Already stored as it is: nothing to write. (Kept for this run only after a failed write, it is
+  // written again: a failure is not turned into success by setting the same value twice.)
+  if (it != v.end() && it->is_number_integer() && it->get<int>() == value && !S().changed.count(std::string(key)))
+    return true;
   v[std::string(key)] = value;
+  S().changed.insert(std::string(key));
   return Write();
 }
 
@@ -173,13 +290,16 @@ std::string Preferences::GetString(std::string_view key, std::string_view defaul
   return it->get<std::string>();
 }
 
-void Preferences::SetString(std::string_view key, std::string_view value) {
-  if (!Storable(key, value)) return;
+bool Preferences::SetString(std::string_view key, std::string_view value) {
+  if (!Storable(key, value)) return false;
   Json& v = S().values;
   auto it = v.find(key);
-  if (it != v.end() && it->is_string() && it->get_ref<const std::string&>() == value) return;
+  if (it != v.end() && it->is_string() && it->get_ref<const std::string&>() == value &&
+      !S().changed.count(std::string(key)))
+    return true;
   v[std::string(key)] = std::string(value);
-  Write();
+  S().changed.insert(std::string(key));
+  return Write();
 }
 
 bool Preferences::HasKey(std::string_view key) { return S().values.contains(key); }
@@ -191,13 +311,22 @@ std::string Preferences::ValueText(std::string_view key) {
 }
 
 void Preferences::DeleteKey(std::string_view key) {
-  if (S().values.erase(std::string(key)) > 0) Write();
+  if (S().values.erase(std::string(key)) == 0) return;
+  S().changed.insert(std::string(key));
+  Write();
 }
 
 void Preferences::DeleteAll() {
-  S().values = Json::object();
+  Store& s = S();
+  for (const auto& [key, value] : s.values.items()) s.changed.insert(key);
+  s.values = Json::object();
+  s.deletedAll = true;
   Write();
 }
+
+void Preferences::KeepHigher(std::string_view key) { S().rules[std::string(key)].keepHigher = true; }
+
+void Preferences::SetStringMerge(std::string_view key, StringMerge merge) { S().rules[std::string(key)].merge = merge; }
 
 bool Preferences::Save() { return Write(); }
 

@@ -219,12 +219,50 @@ const tests = [
       await waitFor(page, 'the overlay to go', () => !window.Module.bamboo.object('Main', 'Overlay').images[0].enabled);
       assert(await prefInt(page, 'levelIndex') === 1, 'levelIndex not stored as 1');
       assert(!(await object(page, 'Level0')), 'Level0 still there');
+      // The copy to IndexedDB runs after the store (under a second on an idle machine, longer on
+      // a loaded one); a reload before it ends would lose it.
+      await waitFor(page, 'the write-back to IndexedDB', () => !window.Module.bambooStorage.pending());
 
       await page.reload({ waitUntil: 'load' });
       await waitForLevel(page, 'Level1');
       assert(!(await object(page, 'Level0')), 'after the reload the game started at Level0');
       assert(await prefInt(page, 'levelIndex') === 1, 'after the reload levelIndex is not 1');
       assert(watch.errors.length === 0, `console errors (no hooks defined):\n${watch.errors.join('\n')}`);
+      await context.close();
+    },
+  },
+  {
+    name: 'two tabs of the game: the second says the game is open in the first, and its clears never lower the first one\'s',
+    fn: async () => {
+      const context = await browser.newContext(desktop);
+      // A hidden tab stops drawing: each tab is brought to the front before it plays.
+      const clear = async (page, next) => {
+        await page.bringToFront();
+        await page.locator('#canvas').focus();
+        await page.keyboard.press('c');
+        await waitForLevel(page, next);
+        await waitFor(page, 'the write-back to IndexedDB', () => !window.Module.bambooStorage.pending());
+      };
+      const first = await openPage(context, `${server.url}?debug-keys`);
+      await waitForLevel(first.page, 'Level0');
+      const second = await openPage(context, `${server.url}?debug-keys`);
+      await waitForLevel(second.page, 'Level0');
+      await clear(first.page, 'Level1');
+      await clear(first.page, 'Level2');
+      assert(await prefInt(first.page, 'levelIndex') === 2, 'the first tab did not store levelIndex 2');
+      // The second tab still plays from 0: its clear would store 1 over the first tab's 2.
+      await clear(second.page, 'Level1');
+      const told = (w) => w.lines.some((l) => l.includes('the game is open in another tab'));
+      assert(told(second.watch), `the second tab did not say the game is open elsewhere:\n${second.watch.lines.join('\n')}`);
+      assert(!told(first.watch), 'the first tab was told the game is open elsewhere');
+      assert(first.watch.errors.length === 0, `console errors in the first tab:\n${first.watch.errors.join('\n')}`);
+      await first.page.close();
+      await second.page.close();
+
+      const next = await openPage(context, server.url);
+      await waitForLevel(next.page, 'Level2');
+      assert(await prefInt(next.page, 'levelIndex') === 2, 'a new tab does not start at the first tab\'s levelIndex 2');
+      assert(!told(next.watch), 'with the others closed, a new tab was told the game is open elsewhere');
       await context.close();
     },
   },

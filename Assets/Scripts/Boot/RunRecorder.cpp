@@ -19,11 +19,26 @@ RunRecorder::RunRecorder(platform::RunContext& context, Main& main) : context_(c
 }
 
 void RunRecorder::OnLevelIndexNotStored(int index) {
-  // The line would promise a clear that the next launch does not know of: it is not printed, and
-  // the run ends at once with the failure.
+  const std::string why =
+      "a level was cleared but its new index " + std::to_string(index) + " could not be saved (the error is logged above)";
+  if (context_.options.headless) {
+    // Nobody plays on: the line would promise a clear that the next launch does not know of, so
+    // it is not printed, and the run ends at once with the failure.
+    pendingClear_.reset();
+    pendingUnsaved_.reset();
+    Fail(why + "; the run ends");
+    return;
+  }
+  // A player keeps playing (the HUD says the progress is not saved, the next clear tries again);
+  // the line says the clear is not saved, and the run's status stays a failure unless a later
+  // clear is stored, which covers this one.
+  if (pendingUnsaved_) Emit(*pendingUnsaved_, true);
   pendingClear_.reset();
-  Fail("a level was cleared but its new index " + std::to_string(index) +
-       " could not be saved (the error is logged above); the run ends");
+  pendingUnsaved_.reset();
+  if (context_.report.failure.empty()) {
+    context_.report.failure = why + ", nor any clear after it";
+    unsavedFailure_ = true;
+  }
 }
 
 void RunRecorder::Fail(const std::string& why) {
@@ -32,7 +47,7 @@ void RunRecorder::Fail(const std::string& why) {
 }
 
 void RunRecorder::OnLevelEnded(const Main::LevelOutcome& o) {
-  std::string line;
+  std::string line, unsaved;  // unsaved: a clear's line when its index could not be stored
   if (context_.options.json) {
     nlohmann::ordered_json j;
     j["level"] = o.levelIndex;
@@ -50,21 +65,32 @@ void RunRecorder::OnLevelEnded(const Main::LevelOutcome& o) {
         j["view"] = {{"enemyHead", view.enemyHead}, {"playerBlade", view.playerBlade}, {"headHidden", view.headHidden}};
     }
     line = j.dump();
+    j["saved"] = false;
+    unsaved = j.dump();
   } else {
     char text[160];
     std::snprintf(text, sizeof text, "): %s after %.2f s, player hp %.2f, enemy hp %.2f", o.cleared ? "cleared" : "failed",
                   o.seconds, static_cast<double>(o.playerHp), static_cast<double>(o.enemyHp));
     // Numbered as the HUD shows it (LEVEL 1 for the first), with the level template's name.
     line = "LEVEL " + std::to_string(static_cast<long long>(o.levelIndex) + 1) + " (" + o.name + text;
+    unsaved = line + ", not saved";
   }
   // A clear's line waits until its new index is stored: a printed clear is one no crash can lose.
-  if (o.cleared)
+  if (o.cleared) {
     pendingClear_ = std::move(line);
-  else
+    pendingUnsaved_ = std::move(unsaved);
+  } else {
     Emit(line, false);
+  }
 }
 
 void RunRecorder::OnLevelIndexStored() {
+  if (unsavedFailure_) {
+    // The stored index is past every clear so far: none of them is lost any more.
+    context_.report.failure.clear();
+    unsavedFailure_ = false;
+  }
+  pendingUnsaved_.reset();
   if (!pendingClear_) return;
   Emit(*pendingClear_, true);
   pendingClear_.reset();

@@ -15,8 +15,11 @@ namespace boot {
 // ended and the sequence has finished that level's wait (so a clear's new index is saved first).
 // A failure's line is printed at the frame the sequence sees the end; a clear's (its values from
 // that same frame) only once its new index is durably stored, so a printed clear survives a kill.
-// The counts follow the printed lines. A clear whose index cannot be stored is not printed and
-// ends the run as failed; so does a stopped level sequence in a headless or --levels N run.
+// The counts follow the printed lines. In a headless run a clear whose index cannot be stored is
+// not printed and ends the run as failed. In a window the player plays on: the clear is printed
+// marked as not saved ("saved": false with --json, ", not saved" otherwise), and the run ends
+// with status 1 unless a later clear's store succeeded (its index covers the earlier clears). A
+// stopped level sequence in a headless or --levels N run ends it as failed.
 class RunRecorder : public platform::Component {
  public:
   RunRecorder(platform::RunContext& context, Main& main);
@@ -40,6 +43,8 @@ class RunRecorder : public platform::Component {
   int ended_ = 0;
   bool quitWhenIdle_ = false;
   std::optional<std::string> pendingClear_;  // a clear's line, until its new index is stored
+  std::optional<std::string> pendingUnsaved_;  // the same line marked as not saved
+  bool unsavedFailure_ = false;  // the run's failure is a clear not stored (cleared by a later store)
 };
 
 }  // namespace boot

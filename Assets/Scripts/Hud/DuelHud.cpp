@@ -18,6 +18,7 @@ namespace {
 // Layout in 540 × 960 pixels (times HudScale()).
 constexpr float Margin = 22, LevelTop = 44, LevelHeight = 40;
 constexpr float LabelTop = 92, LabelHeight = 22, BarTop = 118, BarWidth = 220, BarHeight = 20, Inset = 3;
+constexpr float NoteTop = 160, NoteHeight = 24;
 
 platform::ui::Image& MakeImage(platform::Scene& scene, platform::Transform& parent, const char* name,
                                platform::Color color) {
@@ -36,6 +37,12 @@ void DuelHud::OnStart() {
   auto& level = scene().CreateObject("Level", &transform()).AddComponent<HudText>();
   level.anchor = {0.5f, 1};
   _level = &level;
+  auto& note = scene().CreateObject("Unsaved", &transform()).AddComponent<HudText>();
+  note.anchor = {0.5f, 1};
+  note.text = UnsavedText;
+  note.color = {1, 0.55f, 0.45f, 1};
+  note.SetVisible(false);
+  _unsaved = &note;
   MakeBar(_player, "YOU", 0);
   MakeBar(_enemy, "ENEMY", 1);
 }
@@ -90,6 +97,9 @@ void DuelHud::OnLateFrame() {
   _level->position = {0, -LevelTop * k};
   _level->height = LevelHeight * k;
   _level->SetVisible(visible);
+  _unsaved->position = {0, -NoteTop * k};
+  _unsaved->height = NoteHeight * k;
+  _unsaved->SetVisible(main && main->ProgressUnsaved());
   const Player* player = level ? level->GetPlayer() : nullptr;
   const Enemy* enemy = level ? level->GetEnemy() : nullptr;
   const Ragdoll* playerBody = player ? player->Ragdoll() : nullptr;

@@ -12,7 +12,8 @@ class Ragdoll;
 // the left and the enemy's on the right. A bar shows its fighter's head hit points (the head
 // decides death): the fill follows them within a few frames, a pale band behind it shows the
 // recent loss and drains slowly. Shown while a level is in play or ending; reads Main, writes
-// only its own images.
+// only its own images. Under the bars, "PROGRESS NOT SAVED" while Main could not store the last
+// clear (a read-only or full data folder), until a later clear is stored.
 class DuelHud : public platform::Component {
  public:
   static constexpr const char* kTypeName = "DuelHud";
@@ -28,6 +29,8 @@ class DuelHud : public platform::Component {
   float PlayerFill() const { return _player.fill; }
   float EnemyFill() const { return _enemy.fill; }
   const HudText* LevelLabel() const { return _level.Get(); }
+  const HudText* UnsavedNote() const { return _unsaved.Get(); }
+  static constexpr const char* UnsavedText = "PROGRESS NOT SAVED";
 
  protected:
   void OnStart() override;
@@ -44,6 +47,7 @@ class DuelHud : public platform::Component {
   void UpdateBar(Bar& bar, const Ragdoll* body, float side, float deltaTime, bool visible);
 
   platform::Ref<HudText> _level;
+  platform::Ref<HudText> _unsaved;
   int _shownIndex = -1;
   Bar _player, _enemy;
 };

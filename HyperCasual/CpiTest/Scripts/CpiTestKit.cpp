@@ -31,6 +31,18 @@ std::string AsideKey() {
 
 std::string Dump(const Json& j) { return j.dump(-1, ' ', false, Json::error_handler_t::replace); }
 
+// Another game on the same data folder stored its record since this one read it (two that opened
+// for the first time at once each made a user id): the installation keeps the one stored first,
+// and an install-referrer record that either delivered stays delivered.
+std::string MergeSaveData(const std::string& theirs, const std::string& mine) {
+  std::string error;
+  auto stored = CpiTestKit::SaveData::FromJson(theirs, error);
+  auto own = CpiTestKit::SaveData::FromJson(mine, error);
+  if (!stored || !own) return stored ? theirs : mine;
+  stored->sentInstallReferrer = stored->sentInstallReferrer || own->sentInstallReferrer;
+  return stored->ToJson();
+}
+
 }  // namespace
 
 // ---- SaveData / EventBody
@@ -109,6 +121,7 @@ std::string CpiTestKit::EventServerUrl() {
 void CpiTestKit::EnsureStarted() {
   if (started) return;
   started = true;
+  platform::Preferences::SetStringMerge(saveDataKey, &MergeSaveData);
 
   std::optional<std::string> interstitial = AdKeys::Instantiate()->MaxInterstitialAdUnitId();
   isCpiTest = !interstitial || interstitial->empty();
@@ -219,6 +232,10 @@ void CpiTestKit::SendEventToServer(const std::string& userId, const std::string&
 void CpiTestKit::Save() {
   platform::Preferences::SetString(saveDataKey, saveData.ToJson());
   platform::Preferences::Save();
+  // What was stored may be another game's record merged with this one: the events go on under
+  // the installation's id.
+  std::string error;
+  if (auto stored = SaveData::FromJson(platform::Preferences::GetString(saveDataKey), error)) saveData = *stored;
 }
 
 }  // namespace Morup::HyperCasual

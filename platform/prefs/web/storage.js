@@ -2,14 +2,18 @@
 // /persistent, filled from IndexedDB before main() runs and written back after each durable write.
 // XDG_DATA_HOME points into it, so the default data folder (preferences, the reporter's record)
 // survives a reload and a closed tab. Without IndexedDB (node) the folder lives in memory only.
+// Tabs of one site share one IndexedDB, and a write-back copies the whole folder over it: so the
+// first tab holds the Web Lock "bamboo-duel-progress" for its life and owns the progress; a tab
+// opened while it is held reads the progress but keeps none (`elsewhere`; its writes are refused
+// and say why, BrowserStorage.h), so it can never lower the owner's.
 Module['preRun'] = Module['preRun'] || [];
 Module['preRun'].push(function () {
   var mount = '/persistent';
   var state = {
-    mounted: false, running: false, again: false, error: '',
+    mounted: false, running: false, again: false, error: '', elsewhere: false,
     pending: function () { return state.running || state.again; },
     persist: function () {
-      if (!state.mounted) return;
+      if (!state.mounted || state.elsewhere) return;
       if (state.running) { state.again = true; return; }
       state.running = true;
       FS.syncfs(false, function (err) {
@@ -27,9 +31,22 @@ Module['preRun'].push(function () {
   FS.mount(IDBFS, {}, mount);
   state.mounted = true;
   addRunDependency('bamboo-storage');
-  FS.syncfs(true, function (err) {
-    // Unreadable storage starts the game afresh rather than not at all.
-    if (err) console.error('IndexedDB could not be read: ' + (err.message || err));
-    removeRunDependency('bamboo-storage');
+  var load = function () {
+    FS.syncfs(true, function (err) {
+      // Unreadable storage starts the game afresh rather than not at all.
+      if (err) console.error('IndexedDB could not be read: ' + (err.message || err));
+      removeRunDependency('bamboo-storage');
+    });
+  };
+  var locks = typeof navigator !== 'undefined' ? navigator.locks : undefined;
+  if (!locks) { load(); return; }  // no Web Locks (an insecure origin): one tab is assumed
+  locks.request('bamboo-duel-progress', { ifAvailable: true }, function (lock) {
+    state.elsewhere = !lock;
+    load();
+    // The owner's lock is released only when its page goes.
+    return lock ? new Promise(function () {}) : undefined;
+  }).catch(function (err) {
+    console.error('the tab lock could not be asked for: ' + (err.message || err));
+    load();
   });
 });

@@ -12,6 +12,7 @@
 #include "HyperCasual/CpiTest/Scripts/CpiTestKit.h"
 #include "HyperCasual/CpiTest/Web/Scripts/WebglCpiTestKit.h"
 #include "HyperCasual/Scripts/SoundManager.h"
+#include "Hud/DuelHud.h"
 #include "Main.h"
 #include "PauseMenu.h"
 #include "platform/app/Application.h"
@@ -371,6 +372,79 @@ TEST_F(BootTest, AStoppedLevelSequenceEndsTheRunAsFailed) {
   EXPECT_TRUE(Application::QuitRequested());
   EXPECT_EQ(report.failure, "the level sequence has stopped (the error is logged above); the run ends");
   Application::ResetQuit();
+}
+
+// A clear that cannot be stored: the data folder lies below a regular file, so nothing can be
+// written there (chmod stops no write for root; this stops every user's), until the file is
+// replaced by the folder. In a window the player plays on, told on the HUD, the line says the
+// clear is not saved, and the next clear stores both; headless, the run ends at once as failed.
+TEST_F(BootTest, AClearThatCannotBeStoredKeepsAWindowPlayingAndSaysSo) {
+  for (const bool headless : {false, true}) {
+    SCOPED_TRACE(headless ? "headless" : "window");
+    const fs::path blocker = dir / "blocker";
+    const fs::path data = blocker / "data";
+    fs::remove_all(blocker);
+    std::ofstream(blocker) << "a file, not a folder";
+    Scene runScene;
+    PlayerLoop runLoop{runScene};
+    runLoop.AddEndOfFrameStep([] { AssetDatabase::Update(); });
+    RunReport runReport;
+    Options runOptions;
+    runOptions.headless = headless;
+    runOptions.debugKeys = true;
+    RunContext runContext{runOptions, runScene, runLoop, runReport, script};
+    Preferences::Open(data);
+    ASSERT_TRUE(game.boot(runContext, error)) << error;
+    Main* main = runScene.FindObjectOfType<Main>();
+    DuelHud* hud = runScene.FindObjectOfType<DuelHud>();
+    ASSERT_NE(main, nullptr);
+    ASSERT_NE(hud, nullptr);
+    Application::ResetQuit();
+    auto clear = [&] {
+      runLoop.Frame(1.0 / 60);
+      KeyEvents::Report("C");
+      for (int i = 0; i < 60 * Main::ClearedWaitSeconds + 10 && !Application::QuitRequested(); ++i)
+        runLoop.Frame(1.0 / 60);
+    };
+    ::testing::internal::CaptureStdout();
+    clear();
+    const std::string printed = ::testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(main->ProgressUnsaved());
+    EXPECT_NE(runReport.failure.find("a level was cleared but its new index 1 could not be saved"), std::string::npos)
+        << runReport.failure;
+    if (headless) {
+      EXPECT_TRUE(Application::QuitRequested());
+      EXPECT_EQ(printed, "");  // a printed clear would promise what is not stored
+      EXPECT_EQ(runReport.cleared, 0);
+      Application::ResetQuit();
+      continue;
+    }
+    EXPECT_FALSE(Application::QuitRequested());
+    EXPECT_EQ(printed, "LEVEL 1 (Level0): cleared after 0.02 s, player hp 1.00, enemy hp 1.00, not saved\n");
+    EXPECT_EQ(runReport.cleared, 1);
+    runLoop.Frame(1.0 / 60);
+    EXPECT_EQ(main->LevelIndex(), 1);  // the next level is played
+    const HudText* note = hud->UnsavedNote();
+    ASSERT_NE(note, nullptr);
+    EXPECT_TRUE(note->Visible());
+    EXPECT_EQ(note->text, DuelHud::UnsavedText);
+
+    // Room again: the next clear stores the index past both clears.
+    fs::remove(blocker);
+    fs::create_directories(data);
+    ::testing::internal::CaptureStdout();
+    clear();
+    EXPECT_EQ(::testing::internal::GetCapturedStdout().find("not saved"), std::string::npos);
+    EXPECT_FALSE(Application::QuitRequested());
+    EXPECT_FALSE(main->ProgressUnsaved());
+    EXPECT_EQ(runReport.failure, "");
+    EXPECT_EQ(runReport.cleared, 2);
+    runLoop.Frame(1.0 / 60);
+    EXPECT_FALSE(note->Visible());
+    Preferences::Open(data);  // as the next launch reads it
+    EXPECT_EQ(Preferences::GetInt(Main::LevelIndexKey), 2);
+  }
+  Preferences::Open(dir);
 }
 
 TEST_F(BootTest, AMissingSceneIsABootErrorNamingTheFile) {

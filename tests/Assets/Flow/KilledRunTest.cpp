@@ -20,6 +20,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "OneHitAssets.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -34,40 +36,6 @@ constexpr int kMaxDelayMs = 6000;
 constexpr int kRounds = 200;
 constexpr int kMaxDelayMs = 1000;
 #endif
-
-// The shipped data with a one-hit enemy: the bot clears most levels within seconds, so the kills
-// fall among many stores instead of inside long duels (a cleared level is ~0.4 s of wall time here).
-fs::path OneHitEnemyAssets(const fs::path& root) {
-  const fs::path shipped = BAMBOO_ASSET_ROOT;
-  fs::create_directories(root);
-  for (const fs::directory_entry& e : fs::directory_iterator(shipped))
-    if (e.path().filename() != "LevelTable.json") fs::copy(e.path(), root / e.path().filename(), fs::copy_options::recursive);
-  std::ifstream tableIn(shipped / "LevelTable.json");
-  Json table = Json::parse(tableIn);
-  table["enemyRagdollPrefab"] = "asset:OneHitFighter";
-  std::ofstream(root / "LevelTable.json") << table.dump();
-  std::ifstream fighterIn(shipped / "Prefabs" / "Fighter.json");
-  nlohmann::ordered_json fighter = nlohmann::ordered_json::parse(fighterIn);
-  int parts = 0;
-  // Every part's hit points, wherever the template keeps them.
-  auto weaken = [&](auto& self, nlohmann::ordered_json& j) -> void {
-    if (j.is_object()) {
-      for (auto& [key, value] : j.items()) {
-        if (key == "hp" && value.is_number()) {
-          value = 1;
-          ++parts;
-        } else {
-          self(self, value);
-        }
-      }
-    } else if (j.is_array()) {
-      for (auto& value : j) self(self, value);
-    }
-  };
-  weaken(weaken, fighter);
-  std::ofstream(root / "OneHitFighter.json") << fighter.dump();
-  return parts > 0 ? root : fs::path();
-}
 
 // What one killed run printed: the level lines, whole lines only (a line cut by the kill is not
 // a report).
@@ -187,7 +155,7 @@ TEST(KilledRun, TheSavedIndexIsNeverLostNorTornByAKill) {
   fs::remove_all(work);
   const fs::path dataDir = work / "data";
   fs::create_directories(dataDir);
-  const fs::path assets = OneHitEnemyAssets(work / "assets");
+  const fs::path assets = flow_test::OneHitEnemyAssets(work / "assets");
   ASSERT_FALSE(assets.empty()) << "the fighter template holds no hit points";
   const unsigned seed = std::random_device{}();
   SCOPED_TRACE("seed " + std::to_string(seed));

@@ -164,6 +164,31 @@ TEST_F(CpiTestKitTest, SecondLaunchPostsOnlySessionStartWithTheStoredIdAndVersio
   EXPECT_EQ(StoredRecord(), Record(3, id, false));
 }
 
+// Two games opened for the first time at once on one data folder: the other stored its record
+// after this one read the store and before it saved its own. The installation keeps the record
+// stored first (its id, its version, its delivered install referrer), and this game's later
+// events go out under that id.
+TEST_F(CpiTestKitTest, AFirstOpenRacingAnotherGameKeepsTheRecordStoredFirst) {
+  const std::string theirs = "0f8fad5b-d9cb-469f-a165-70867728950e";
+  {
+    std::ofstream other(dataDir + "/prefs.json.other");
+    other << nlohmann::json{{CpiTestKit::saveDataKey, Record(2, theirs, true)}}.dump();
+  }
+  std::filesystem::rename(dataDir + "/prefs.json.other", dataDir + "/prefs.json");
+  Launch l(3);
+  l.Frame();
+  Pump(l, 2);
+  const std::string own = nlohmann::json::parse(Bodies()[0])["userId"];
+  EXPECT_NE(own, theirs);  // made before the store was written: the first two events carry it
+  EXPECT_EQ(StoredRecord(), Record(2, theirs, true));
+  EXPECT_EQ(l.kit->GetSaveData().userId, theirs);
+  l.kit->OnLevelStart();
+  Pump(l, 3);
+  EXPECT_EQ(Bodies().back(), Body(theirs, "BambooDuel_2", "level_start"));
+  Restart();
+  EXPECT_EQ(StoredRecord(), Record(2, theirs, true));
+}
+
 TEST_F(CpiTestKitTest, LevelEventsByteForByte) {
   Launch l(0);
   l.Frame();

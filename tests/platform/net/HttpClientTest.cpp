@@ -8,6 +8,7 @@
 #include <regex>
 #include <thread>
 
+#include "RefusedRequest.h"
 #include "TlsTestServer.h"
 #include "platform/core/Log.h"
 
@@ -280,14 +281,7 @@ TEST(HttpClient, AControlCharacterOrOverlongUrlOrHeaderIsRefusedAndNothingIsSent
     SCOPED_TRACE(c.name);
     HttpRequest r = Post(server.HostPort());
     c.spoil(r);
-    LogCapture log;
-    int calls = 0;
-    EXPECT_FALSE(client.Send(std::move(r), [&](const HttpResponse&) { ++calls; }));
-    EXPECT_EQ(log.CountContaining(LogLevel::Error, "HttpClient: request refused, "), 1);
-    for (const auto& e : log.Entries()) EXPECT_EQ(e.text.find(secret), std::string::npos) << e.text;
-    EXPECT_EQ(client.InFlight(), 0);
-    client.Update();
-    EXPECT_EQ(calls, 0);
+    testing_net::ExpectRefused(client, std::move(r), secret);
   }
   std::optional<HttpResponse> got = SendAndPump(client, Post(server.HostPort()));
   ASSERT_TRUE(got.has_value());

@@ -4,12 +4,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <sstream>
 #include <thread>
@@ -188,6 +190,188 @@ TEST_F(PreferencesTest, ALeftoverTemporaryFileIsIgnored) {
   EXPECT_EQ(Preferences::GetInt("levelIndex"), 4);
   EXPECT_TRUE(Errors(log).empty());
   EXPECT_FALSE(fs::exists(dir_ / "prefs.json.tmp"));
+}
+
+// Another game on the same folder replaces prefs.json between this run's reads and writes: each
+// write keeps what the other stored and this run did not touch, and progress never goes down.
+TEST_F(PreferencesTest, AnotherGamesWritesAreKeptAndProgressNeverGoesDown) {
+  Preferences::KeepHigher("progress");
+  Preferences::SetStringMerge("record", [](const std::string& theirs, const std::string& mine) {
+    return theirs + "|" + mine;
+  });
+  struct Case {
+    const char* what;
+    const char* before;  // the file when this run opens it
+    const char* other;   // what the other game then stores ("" for nothing)
+    std::function<void()> act;
+    const char* after;   // the file afterwards, and what this run then reads
+  };
+  const std::vector<Case> cases = {
+      {"a key the other added is kept", R"({"progress": 3})", R"({"progress": 3, "theirs": "x"})",
+       [] { Preferences::SetString("mine", "y"); }, R"({"progress": 3, "theirs": "x", "mine": "y"})"},
+      {"progress the other raised stays raised", R"({"progress": 3})", R"({"progress": 10})",
+       [] { Preferences::SetInt("progress", 4); }, R"({"progress": 10})"},
+      {"progress this run raised further", R"({"progress": 3})", R"({"progress": 5})",
+       [] { Preferences::SetInt("progress", 6); }, R"({"progress": 6})"},
+      {"a counter behind the other's stays behind it", R"({"progress": 3})", R"({"progress": 10})",
+       [] {
+         Preferences::SetInt("progress", 4);
+         Preferences::SetInt("progress", 5);
+         Preferences::SetInt("progress", 6);
+       },
+       R"({"progress": 10})"},
+      {"alone, this run may lower it (a wrap-around)", R"({"progress": 3})", "",
+       [] { Preferences::SetInt("progress", 0); }, R"({"progress": 0})"},
+      {"without a rule this run's value wins", R"({"name": "a"})", R"({"name": "b"})",
+       [] { Preferences::SetString("name", "c"); }, R"({"name": "c"})"},
+      {"a key the other deleted stays deleted", R"({"progress": 3, "old": 1})", R"({"progress": 3})",
+       [] { Preferences::SetInt("mine", 2); }, R"({"progress": 3, "mine": 2})"},
+      {"a string rule combines both", R"({"record": "0"})", R"({"record": "A"})",
+       [] { Preferences::SetString("record", "B"); }, R"({"record": "A|B"})"},
+      {"a key this run deletes goes", R"({"old": 1})", R"({"old": 2, "theirs": 1})",
+       [] { Preferences::DeleteKey("old"); }, R"({"theirs": 1})"},
+      {"deleting all takes the other's keys too", R"({"progress": 3})", R"({"progress": 10, "theirs": 1})",
+       [] { Preferences::DeleteAll(); }, R"({})"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    std::ofstream(File()) << c.before;
+    Preferences::Open(dir_);
+    if (*c.other) {
+      std::ofstream(dir_ / "other.tmp") << c.other;
+      fs::rename(dir_ / "other.tmp", File());  // as the other game's durable write ends
+    }
+    LogCapture log;
+    c.act();
+    EXPECT_TRUE(Errors(log).empty());
+    const nlohmann::json after = nlohmann::json::parse(c.after);
+    EXPECT_EQ(nlohmann::json::parse(ReadFile(File())), after);
+    for (const auto& [key, value] : after.items()) EXPECT_EQ(Preferences::ValueText(key), value.dump()) << key;
+  }
+}
+
+// Another game holds the folder's lock in the middle of its own write (it has read the file and
+// not yet written it): this run's write waits for it, then keeps what the other wrote.
+TEST_F(PreferencesTest, AWriteWaitsForTheGameThatHoldsTheLock) {
+  fs::create_directories(dir_);
+  std::ofstream(File()) << R"({"levelIndex": 3})";
+  Preferences::Open(dir_);
+  int toHolder[2], fromHolder[2];
+  ASSERT_EQ(::pipe(toHolder), 0);
+  ASSERT_EQ(::pipe(fromHolder), 0);
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    ::dup2(toHolder[0], STDIN_FILENO);
+    ::dup2(fromHolder[1], STDOUT_FILENO);
+    for (int fd : {toHolder[0], toHolder[1], fromHolder[0], fromHolder[1]}) ::close(fd);
+    ::execl(PREFS_WRITER, PREFS_WRITER, "--hold", dir_.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(toHolder[0]);
+  ::close(fromHolder[1]);
+  char byte = 0;
+  ASSERT_EQ(::read(fromHolder[0], &byte, 1), 1) << "the holder did not take the lock";
+  std::atomic<bool> done{false};
+  bool stored = false;
+  std::thread writer([&] {
+    stored = Preferences::SetInt("mine", 1);
+    done = true;
+  });
+  // Time for a write that ignored the lock to finish (a durable write takes milliseconds); one
+  // that waits is still waiting however long this is.
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_FALSE(done) << "the write did not wait for the lock";
+  ASSERT_EQ(::write(toHolder[1], &byte, 1), 1);
+  writer.join();
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  ::close(toHolder[1]);
+  ::close(fromHolder[0]);
+  EXPECT_TRUE(stored);
+  EXPECT_EQ(nlohmann::json::parse(ReadFile(File())), nlohmann::json::parse(R"({"levelIndex": 3, "holder": 1, "mine": 1})"));
+}
+
+// Two writer processes on one folder at once, each counting under its own key, are killed after
+// a while: each one's last acknowledged value is on disk, and the next Open clears away the
+// temporary files the kills left.
+TEST_F(PreferencesTest, TwoWritersAtOnceKeepEveryAcknowledgedValue) {
+  constexpr int kAcks = 60;
+  fs::create_directories(dir_);
+  struct Writer {
+    const char* key;
+    pid_t pid = -1;
+    int out = -1;
+    std::int32_t last = 0;
+  };
+  std::vector<Writer> writers = {{"counter.a"}, {"counter.b"}};
+  for (Writer& w : writers) {
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    w.pid = ::fork();
+    ASSERT_GE(w.pid, 0);
+    if (w.pid == 0) {
+      ::dup2(fds[1], STDOUT_FILENO);
+      ::close(fds[0]);
+      ::close(fds[1]);
+      ::execl(PREFS_WRITER, PREFS_WRITER, dir_.c_str(), "1", w.key, static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    ::close(fds[1]);
+    w.out = fds[0];
+  }
+  // Both are read in turn, so neither runs far ahead of the other and their writes interleave.
+  for (int i = 0; i < kAcks; ++i)
+    for (Writer& w : writers)
+      ASSERT_EQ(::read(w.out, &w.last, sizeof w.last), static_cast<ssize_t>(sizeof w.last))
+          << w.key << " stopped after " << w.last << " (a failed write ends it)";
+  for (Writer& w : writers) {
+    ASSERT_EQ(::kill(w.pid, SIGKILL), 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(w.pid, &status, 0), w.pid);
+    EXPECT_TRUE(WIFSIGNALED(status)) << w.key << " ended by itself, status " << status;
+    std::int32_t value;
+    while (::read(w.out, &value, sizeof value) == sizeof value) w.last = value;
+    ::close(w.out);
+  }
+  LogCapture log;
+  Preferences::Open(dir_);
+  EXPECT_TRUE(Errors(log).empty());
+  for (const Writer& w : writers) EXPECT_GE(Preferences::GetInt(w.key, -1), w.last) << w.key;
+  EXPECT_TRUE(FilesStartingWith(dir_, "prefs.json.tmp").empty());
+}
+
+// A game that opens the store while another game has it open says so; once that one is gone, it
+// does not.
+TEST_F(PreferencesTest, OpeningAStoreAnotherGameHasOpenSaysSo) {
+  fs::create_directories(dir_);
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    ::dup2(fds[1], STDOUT_FILENO);
+    ::close(fds[0]);
+    ::close(fds[1]);
+    ::execl(PREFS_WRITER, PREFS_WRITER, dir_.c_str(), "1", "counter.other", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(fds[1]);
+  std::int32_t value = 0;
+  ASSERT_EQ(::read(fds[0], &value, sizeof value), static_cast<ssize_t>(sizeof value)) << "the writer did not start";
+  const std::string told = "preferences: another game is running on " + dir_.string() + "; the two share it";
+  LogCapture log;
+  Preferences::Open(dir_);
+  EXPECT_EQ(log.CountContaining(LogLevel::Info, told), 1);
+  ASSERT_EQ(::kill(pid, SIGKILL), 0);
+  ASSERT_EQ(::waitpid(pid, nullptr, 0), pid);
+  ::close(fds[0]);
+  log.Clear();
+  Preferences::Open(dir_);
+  EXPECT_EQ(log.CountContaining(LogLevel::Info, told), 0);
 }
 
 TEST_F(PreferencesTest, AnUnwritableFolderIsLoggedAndValuesLiveOnForTheRun) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "../RefusedRequest.h"
 #include "WaitFor.h"
 #include "platform/core/Log.h"
 #include "platform/net/HttpClient.h"
@@ -183,14 +184,7 @@ TEST_F(FetchHttpClient, AControlCharacterInAUrlOrHeaderIsRefusedAndNothingIsSent
     SCOPED_TRACE(c.name);
     HttpRequest r = good();
     c.spoil(r);
-    LogCapture log;
-    int calls = 0;
-    EXPECT_FALSE(client.Send(std::move(r), [&](const HttpResponse&) { ++calls; }));
-    EXPECT_EQ(log.CountContaining(LogLevel::Error, "HttpClient: request refused, "), 1);
-    for (const auto& e : log.Entries()) EXPECT_EQ(e.text.find(secret), std::string::npos) << e.text;
-    EXPECT_EQ(client.InFlight(), 0);
-    client.Update();
-    EXPECT_EQ(calls, 0);
+    testing_net::ExpectRefused(client, std::move(r), secret);
   }
   Answer after = SendAndWait(client, good());
   ASSERT_TRUE(after.response.ok) << after.response.error;
