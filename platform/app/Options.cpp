@@ -52,6 +52,9 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
                                   "A bot drives the player's pointer: bot (skilled, the default), newcomer (aimless) or follower (copies the hint)")
                        ->type_name("[BOT]")
                        ->expected(0, 1)
+                       // The bare flag takes this; an empty value given (--autoplay '') stays empty
+                       // (the library checks no empty value of such an option) and is refused below.
+                       ->default_str("bot")
                        ->check(Quiet(CLI::IsMember({"bot", "newcomer", "follower"})));
   app.add_option("--levels", o.levels, "Stop after N levels have ended")->type_name("N")->check(kCount);
   auto* seed = app.add_option("--seed", o.seed, "Seed of the shared random generator")->type_name("S");
@@ -91,7 +94,12 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
   }
   o.hasSeed = seed->count() > 0;
   o.autoplay = autoplay->count() > 0;
-  if (o.autoplayBot.empty()) o.autoplayBot = "bot";  // the bare flag
+  if (o.autoplay && o.autoplayBot.empty()) {
+    result.err = "--autoplay: an empty name (expected bot, newcomer or follower)\nRun with --help for more information.\n";
+    result.exitCode = kExitBadInput;
+    return result;
+  }
+  if (o.autoplayBot.empty()) o.autoplayBot = "bot";
   return result;
 }
 

@@ -251,6 +251,14 @@ struct Database {
     std::string tried;
     file = Locate(*t, path, &tried);
     if (!file) {
+      // Something there that is not a file to read (a FIFO, a folder) is named as such.
+      for (const auto& ext : t->loader.extensions) {
+        std::error_code ec;
+        if (std::filesystem::exists(root / (path + ext), ec)) {
+          error = path + ext + ": not a regular file";
+          return nullptr;
+        }
+      }
       error = tried + ": no such file";
       return nullptr;
     }

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -83,6 +84,19 @@ class FieldVisitor {
       Require(name, false, "expected " + NumberText(min) + " .. " + NumberText(max) + ", got " + NumberText(value));
   }
 
+  // An enumeration with its lowest and highest value: loading refuses any other number, naming
+  // the field ("expected 0 .. 2, got 7"); other visitors see a plain number.
+  template <class T>
+    requires std::is_enum_v<T>
+  void operator()(const char* name, T& value, T min, T max) {
+    Visit(*this, name, value);
+    const int i = static_cast<int>(value);
+    if (!(i >= static_cast<int>(min) && i <= static_cast<int>(max)))
+      Require(name, false,
+              "expected " + NumberText(static_cast<int>(min)) + " .. " + NumberText(static_cast<int>(max)) + ", got " +
+                  NumberText(i));
+  }
+
   // A relation between fields, checked once they are read (a lower limit above its upper one):
   // loading refuses the record at field `name` with `reason` when `ok` is false; other visitors
   // ignore it.
@@ -103,10 +117,15 @@ class FieldVisitor {
   }
 
  private:
-  // For messages: "0.25", "-1", "1e+06", "nan".
+  // For messages, as printf's %g writes it ("0.25", "-1", "1e+06", "nan"), with more digits when
+  // that does not read back as the same float: "10000.001", not "10000", which would hide why it
+  // was refused.
   static std::string NumberText(float v) {
     char text[32];
-    std::snprintf(text, sizeof text, "%g", static_cast<double>(v));
+    for (int digits = 6; digits <= 9; ++digits) {
+      std::snprintf(text, sizeof text, "%.*g", digits, static_cast<double>(v));
+      if (std::strtof(text, nullptr) == v) break;
+    }
     return text;
   }
   static std::string NumberText(int v) { return std::to_string(v); }

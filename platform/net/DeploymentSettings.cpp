@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <set>
+#include <vector>
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Files.h"
@@ -24,8 +26,59 @@ std::string Env(const char* name) {
   return v ? std::string(v) : std::string();
 }
 
+// A member name as a JSON pointer token ('~' and '/' escaped).
+std::string Token(const std::string& key) {
+  std::string s;
+  for (char c : key) s += c == '~' ? "~0" : c == '/' ? "~1" : std::string(1, c);
+  return s;
+}
+
+// Parses `text`, noting the JSON pointer of every key given twice in one object: the parsed
+// document keeps only the last, which would let a second "host" pass unseen.
+nlohmann::json ParseNotingDuplicates(const std::string& text, std::set<std::string>& duplicates) {
+  using Event = nlohmann::json::parse_event_t;
+  struct Level {
+    bool object;
+    size_t index = 0;
+    std::string key;
+    std::set<std::string> keys;
+  };
+  std::vector<Level> stack;
+  const auto pointer = [&stack] {
+    std::string p;
+    for (const Level& l : stack) p += "/" + (l.object ? Token(l.key) : std::to_string(l.index));
+    return p;
+  };
+  // After a whole value inside an array, the next element's index.
+  const auto next = [&stack] {
+    if (!stack.empty() && !stack.back().object) ++stack.back().index;
+  };
+  return nlohmann::json::parse(
+      text,
+      [&](int, Event event, nlohmann::json& parsed) {
+        switch (event) {
+          case Event::object_start: stack.push_back({true}); break;
+          case Event::array_start: stack.push_back({false}); break;
+          case Event::key:
+            stack.back().key = parsed.get<std::string>();
+            if (!stack.back().keys.insert(stack.back().key).second) duplicates.insert(pointer());
+            break;
+          case Event::object_end:
+          case Event::array_end:
+            stack.pop_back();
+            next();
+            break;
+          case Event::value: next(); break;
+        }
+        return true;
+      },
+      false);
+}
+
 // One string member of the file's "analytics" object; a wrong type is an error, absent is fine.
-void ReadMember(const nlohmann::json& analytics, const std::string& file, const char* member, std::string& out) {
+void ReadMember(const nlohmann::json& analytics, const std::string& file, const char* member, std::string& out,
+                const std::set<std::string>& duplicates) {
+  if (duplicates.count(std::string("/analytics/") + member)) return;  // said already
   auto it = analytics.find(member);
   if (it == analytics.end() || it->is_null()) return;
   if (!it->is_string()) {
@@ -47,11 +100,15 @@ void ReadFile(const std::string& file, DeploymentSettings& s) {
     Log::Error(file + ": " + pointer + ": " + reason);
     return;
   }
-  nlohmann::json root = nlohmann::json::parse(text, nullptr, false);
+  std::set<std::string> duplicates;
+  nlohmann::json root = ParseNotingDuplicates(text, duplicates);
   if (root.is_discarded()) {
     Log::Error(file + ": not valid JSON");
     return;
   }
+  for (const std::string& at : duplicates)
+    Log::Error(file + ": " + at + ": the key is given more than once; none of its values is used");
+  if (duplicates.count("/analytics")) return;
   if (!root.is_object()) {
     Log::Error(file + ": /: expected an object");
     return;
@@ -62,9 +119,9 @@ void ReadFile(const std::string& file, DeploymentSettings& s) {
     Log::Error(file + ": /analytics: expected an object");
     return;
   }
-  ReadMember(*analytics, file, "host", s.analyticsHost);
-  ReadMember(*analytics, file, "apiKey", s.analyticsApiKey);
-  ReadMember(*analytics, file, "caFile", s.caFile);
+  ReadMember(*analytics, file, "host", s.analyticsHost, duplicates);
+  ReadMember(*analytics, file, "apiKey", s.analyticsApiKey, duplicates);
+  ReadMember(*analytics, file, "caFile", s.caFile, duplicates);
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ constexpr float kRadians = 3.14159265358979f / 180.0f;
 }
 
 void AngularLimit::VisitFields(FieldVisitor& v) {
-  v("motion", motion);
+  v("motion", motion, JointMotion::Locked, JointMotion::Free);
   v("low", low, -180.0f, 180.0f);
   v("high", high, -180.0f, 180.0f);
   v.Require("high", low <= high, "expected at least low (the limits are reversed)");

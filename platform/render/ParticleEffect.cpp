@@ -69,7 +69,7 @@ void ParticleEffect::OnFrame() { Simulate(Time::deltaTime()); }
 
 void ParticleEffect::VisitFields(FieldVisitor& v) {
   v("burstCount", burstCount, 0, kMaxBurstCount);
-  v("lifetime", lifetime);
+  v("lifetime", lifetime, 0.0f, kMaxLifetime);
   v("speed", speed);
   v("spreadAngle", spreadAngle);
   v("gravity", gravity);

@@ -26,7 +26,9 @@ class ParticleEffect : public Component {
   };
 
   int burstCount = 12;          // particles per burst
-  float lifetime = 0.5f;        // seconds each particle lives
+  // An hour: a burst that outlives that would hold its object (and, removed when done, never go).
+  static constexpr float kMaxLifetime = 3600;
+  float lifetime = 0.5f;        // seconds each particle lives, 0..kMaxLifetime
   float speed = 2.0f;           // initial speed, m/s
   float spreadAngle = 45.0f;    // half-angle of the emission cone, degrees
   float gravity = 9.81f;        // downward acceleration, m/s²

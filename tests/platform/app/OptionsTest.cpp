@@ -103,6 +103,8 @@ TEST(Options, BadArgumentLinesExitWithStatus2AndSayWhy) {
       {{"--data-dir", ""}, "--data-dir: an empty name"},
       {{"--record", ""}, "--record: an empty name"},
       {{"--screenshot", ""}, "--screenshot: an empty name"},
+      {{"--autoplay", ""}, "--autoplay: an empty name (expected bot, newcomer or follower)"},
+      {{"--autoplay", "", "--levels", "2"}, "--autoplay: an empty name"},
   };
   for (const Case& c : cases) {
     const CommandLine cli = ParseCommandLine(c.args);

@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include "AssetFixture.h"
 #include "platform/app/PlayerLoop.h"
 #include "platform/assets/Instantiate.h"
@@ -135,6 +137,20 @@ TEST_F(AssetDatabaseTest, AsyncFailuresAreDoneWithoutAResultAndLoggedOnce) {
                                                    "Broken.json: /components/0/lives: expected an integer"}));
   Frame();
   EXPECT_EQ(Errors(log).size(), 2u);
+}
+
+// Something at the asset's name that is not a file to read is named as such, not as missing.
+TEST_F(AssetDatabaseTest, AnAssetThatIsNotARegularFileIsSaidToBeSo) {
+  std::filesystem::create_directories(root_ / "Levels");
+  ASSERT_EQ(::mkfifo((root_ / "Levels" / "Pipe.json").c_str(), 0600), 0);
+  std::filesystem::create_directories(root_ / "Levels" / "Folder.json");
+  LogCapture log;
+  EXPECT_EQ(AssetDatabase::Load<Template>("Levels/Pipe"), nullptr);
+  EXPECT_EQ(AssetDatabase::Load<Template>("Levels/Folder"), nullptr);
+  EXPECT_EQ(AssetDatabase::Load<Template>("Levels/Nope"), nullptr);
+  EXPECT_EQ(Errors(log), (std::vector<std::string>{"Levels/Pipe.json: not a regular file",
+                                                   "Levels/Folder.json: not a regular file",
+                                                   "Levels/Nope.json: no such file"}));
 }
 
 TEST_F(AssetDatabaseTest, SyncLoadWhileAnAsyncLoadIsPendingGivesOneInstance) {

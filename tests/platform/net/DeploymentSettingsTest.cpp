@@ -82,6 +82,38 @@ TEST_F(DeploymentSettingsTest, BadFileIsReportedWithFileAndPointerAndTheRestLoad
   EXPECT_EQ(s.analyticsHost, "");
 }
 
+// A parsed document keeps only the last of a repeated key: a second host would pass unseen.
+TEST_F(DeploymentSettingsTest, AKeyGivenTwiceIsRefusedNamingItAndTheRestLoads) {
+  struct Case {
+    std::string text;
+    std::vector<std::string> errors;  // after "<file>: "
+    std::string host, apiKey;
+  };
+  const std::string twice = ": the key is given more than once; none of its values is used";
+  const Case cases[] = {
+      {R"({"analytics": {"host": "a.example", "apiKey": "k", "host": "b.example"}})", {"/analytics/host" + twice}, "",
+       "k"},
+      {R"({"analytics": {"host": "a.example"}, "analytics": {"host": "b.example", "apiKey": "k"}})",
+       {"/analytics" + twice}, "", ""},
+      {R"({"analytics": {"host": "a.example", "apiKey": "k"}, "x": [{"a": 1}, {"b": 1, "b": 2}]})",
+       {"/x/1/b" + twice}, "a.example", "k"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    WriteFile(c.text);
+    LogCapture log;
+    const DeploymentSettings s = DeploymentSettings::LoadFrom(dir_);
+    std::vector<std::string> errors;
+    for (const auto& e : log.Entries())
+      if (e.level == LogLevel::Error) errors.push_back(e.text);
+    std::vector<std::string> expected;
+    for (const std::string& e : c.errors) expected.push_back(dir_ + "/settings.json: " + e);
+    EXPECT_EQ(errors, expected);
+    EXPECT_EQ(s.analyticsHost, c.host);
+    EXPECT_EQ(s.analyticsApiKey, c.apiKey);
+  }
+}
+
 TEST_F(DeploymentSettingsTest, AHostWithSchemeOrPathIsRefusedAndNotUsed) {
   const std::string longName = std::string(300, 'a') + ".example";
   for (const std::string& bad : {std::string("https://a.example"), std::string("a.example/x"), std::string("a.example:0"),
