@@ -2,9 +2,13 @@
 """Draws the pause card's pictures into Assets/Resources/UI (our own art, no third-party files),
 in the style of the level-complete banner (make_ui_images.py: its renderer and blocky font):
 
-  PauseCard.png     "PAUSED" on a rounded dark bamboo plate with a gold rule, 360x300
-  ButtonResume.png  "RESUME" on a bright bamboo-green pill, 260x72
-  ButtonQuit.png    "QUIT" on a muted clay-red pill, 260x72
+  PauseCard.png       "PAUSED" on a rounded dark bamboo plate with a gold rule, 360x384 (three buttons)
+  PauseCardShort.png  the same plate one button row shorter, 360x300 (no quit button)
+  ButtonResume.png    "RESUME" on a bright bamboo-green pill, 260x72
+  ButtonSoundOn.png   "SOUND ON" on a sky-blue pill, 260x72
+  ButtonSoundOff.png  "SOUND OFF" on a grey pill with a red slash across it (muted), 260x72
+  ButtonQuit.png      "QUIT" on a muted clay-red pill, 260x72
+  ButtonPause.png     two cream bars on a round dark plate, 56x56 (the corner pause button)
 
 Pure Python, 2x2 supersampled. Run from anywhere:
   python3 tools/make_pause_card.py [output-dir]        default Assets/Resources/UI
@@ -59,11 +63,16 @@ def card(width=360, height=300):
     return render(width, height, colour)
 
 
-def button(word, fill, rim, width=260, height=72):
-    filled = filled_cells(word, 6, width, (height - 7 * 6) // 2)
+def button(word, fill, rim, width=260, height=72, slashed=False):
+    cell = min(6, (width - 40) // (len(word) * 6 - 1))  # long words in smaller letters
+    filled = filled_cells(word, cell, width, (height - 7 * cell) // 2)
 
     def colour(x, y):
         xi, yi = int(x), int(y)
+        # Muted: a red slash from the bottom left to the top right, over everything.
+        if slashed and abs((y - height / 2) + (x - width / 2) * (height - 24) / (width - 40)) < 3.2 \
+                and 20 <= x < width - 20:
+            return (214, 64, 52, 255)
         if (xi, yi) in filled:
             return (255, 250, 236, 255)
         if (xi - 2, yi - 2) in filled:
@@ -79,14 +88,33 @@ def button(word, fill, rim, width=260, height=72):
     return render(width, height, colour)
 
 
+def pause_button(size=56):
+    def colour(x, y):
+        c = size / 2
+        d = ((x - c) ** 2 + (y - c) ** 2) ** 0.5
+        if d > c - 1:
+            return (0, 0, 0, 0)
+        if d > c - 4:
+            return (143, 209, 138, 255)  # light rim
+        if 18 <= y < size - 18 and (17 <= x < 25 or 31 <= x < 39):
+            return (255, 244, 214, 255)  # cream bars
+        return (22, 62, 36, 220)
+
+    return render(size, size, colour)
+
+
 def main():
     root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "Assets", "Resources", "UI")
     out_dir = sys.argv[1] if len(sys.argv) > 1 else root
     os.makedirs(out_dir, exist_ok=True)
     pictures = (
-        ("PauseCard.png", card()),
+        ("PauseCard.png", card(height=384)),
+        ("PauseCardShort.png", card()),
         ("ButtonResume.png", button("RESUME", (52, 150, 74), (170, 226, 160))),
+        ("ButtonSoundOn.png", button("SOUND ON", (52, 112, 160), (160, 200, 232))),
+        ("ButtonSoundOff.png", button("SOUND OFF", (96, 100, 98), (176, 180, 176), slashed=True)),
         ("ButtonQuit.png", button("QUIT", (150, 70, 56), (222, 160, 140))),
+        ("ButtonPause.png", pause_button()),
     )
     for name, picture in pictures:
         w, h, data = picture

@@ -14,6 +14,11 @@ class Application {
   // Driver side: a new run starts with no request.
   static void ResetQuit() { quit_ = false; }
 
+  // Whether the player can be offered a way out. A browser page is not closed by its game (a
+  // run that ended there would leave a dead page), so its driver says false. Default true.
+  static bool QuitOffered() { return quitOffered_; }
+  static void SetQuitOffered(bool offered) { quitOffered_ = offered; }
+
   // The window gained (true) or lost (false) the keyboard focus. The driver reports it while it
   // handles the frame's events; headless runs never do. Main thread only.
   using FocusListener = std::function<void(bool focused)>;
@@ -24,6 +29,7 @@ class Application {
 
  private:
   static inline bool quit_ = false;
+  static inline bool quitOffered_ = true;
   static inline FocusListener focusListener_;
 };
 

@@ -8,6 +8,7 @@ import {
   countColours, frameTimes, levelColours, levelNames, mouseDrag, object, percentile, playerKatana, prefInt,
   startFrameClock, state, touchDrag, waitForFrame, waitForLevel, watchForSound,
 } from './game.mjs';
+import { phoneTests } from './phone.mjs';
 import { replayTests } from './replays.mjs';
 import { siteTests } from './site.mjs';
 
@@ -159,7 +160,11 @@ const tests = [
           // The whole phone screen, at the device's pixels.
           const box = await evaluate(page, () => { const r = document.getElementById('canvas').getBoundingClientRect(); return [r.width, r.height]; });
           assert(box[0] === width && box[1] === height, `${label}: canvas ${box} on a ${width}x${height} screen`);
-          assert(s.screen[0] === width * 3 && s.screen[1] === height * 3, `${label}: drawable ${s.screen}`);
+          // At most two drawing pixels per CSS pixel (fewer when frames run long), the canvas's own size.
+          const ratio = s.screen[0] / width;
+          const canvasSize = await evaluate(page, () => [document.getElementById('canvas').width, document.getElementById('canvas').height]);
+          assert(ratio >= 1 && ratio <= 2 && Math.abs(s.screen[1] - height * ratio) <= 1 && canvasSize[0] === s.screen[0] && canvasSize[1] === s.screen[1],
+            `${label}: drawable ${s.screen}, canvas ${canvasSize}`);
         }
         const katana = await playerKatana(page, 'Level0');
         const enemyMarker = await object(page, 'Enemy', 'Level0');
@@ -180,10 +185,10 @@ const tests = [
           await pinch(cdp, page, width / 2, height / 2);
           // A flick towards the bottom, as if to scroll the page up.
           await touchDrag(cdp, [[width / 2, height * 0.2], [width / 2, height * 0.95]], { page, stepsPerSegment: 4, stepMs: 8 });
-          // The phone turned sideways: the canvas keeps 9:16 between two bars of page, and
-          // gestures on the bars (the game does not see them) must not move the page either.
+          // The phone turned sideways (the game takes the whole screen): gestures at its sides
+          // must not move the page either.
           await page.setViewportSize({ width: height, height: width });
-          await waitFor(page, 'the game to take the sideways size', (h) => window.Module.bamboo.state().screen[1] === h * 3, width);
+          await waitFor(page, 'the game to take the sideways size', () => { const sc = window.Module.bamboo.state().screen; return sc[0] > sc[1]; });
           await pinch(cdp, page, 40, width / 2);
           await touchDrag(cdp, [[height - 40, width * 0.2], [height - 40, width * 0.9]], { page, stepsPerSegment: 4, stepMs: 8 });
           await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: 40, y: 100, id: 1 }] });
@@ -342,6 +347,12 @@ const tests = [
       await context.close();
     },
   },
+  ...phoneTests({
+    get url() { return server.url; },
+    get browser() { return browser; },
+    get quietBrowser() { return quietBrowser; },
+    measures,
+  }),
   ...replayTests({ get url() { return server.url; }, get browser() { return browser; } }),
 ];
 

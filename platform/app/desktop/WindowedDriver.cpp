@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/app/Application.h"
+#include "platform/app/FramePacer.h"
 #include "platform/app/Options.h"
 #include "platform/app/PlayerLoop.h"
 #include "platform/app/RunRecord.h"
@@ -88,6 +89,7 @@ struct WindowedDriver::Impl : SdlPointerInput::Sink {
   Vector2 mouseAt{};
   bool quit = false;
   bool paused = false;
+  bool vsync = false;  // the swap waits for the display
   SdlPointerInput input{static_cast<SdlPointerInput::Sink&>(*this)};
 
   ~Impl() {
@@ -265,6 +267,7 @@ bool WindowedDriver::OpenWindow(PlayerLoop& loop, const std::filesystem::path& a
   SDL_GL_MakeCurrent(w.window, w.context);
   if (SDL_GL_SetSwapInterval(settings.vsync ? 1 : 0) != 0 && settings.vsync)
     Log::Info("vsync is not available; the frame limiter paces alone");
+  w.vsync = !offscreen && SDL_GL_GetSwapInterval() != 0;  // offscreen, nothing waits for a display
   Log::Info(std::string("OpenGL: ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) + ", " +
             reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
   try {
@@ -329,8 +332,11 @@ bool WindowedDriver::RunFrames(int64_t maxFrames, const std::filesystem::path& s
     }
     SDL_GL_SwapWindow(w.window);
     // Frame limiter: sleep most of what is left of the frame, then yield to the deadline (a replay
-    // shows each frame for as long as it lasted).
-    const double deadline = frameStart + (w.replay ? dt : period);
+    // shows each frame for as long as it lasted). With vsync the limiter leaves a quarter of the
+    // period to the swap: a display at or a little off the target rate (60.05 Hz, 75 Hz) is paced
+    // by its own refresh, where a full period would now and then sleep past a refresh and drop
+    // the frame; a faster one is still held near the target.
+    const double deadline = frameStart + (w.replay ? dt : (w.vsync ? (1 - FramePacer::kEarly) * period : period));
     for (double left = deadline - now(); left > 0; left = deadline - now()) {
       if (left > 0.002)
         SDL_Delay(static_cast<Uint32>((left - 0.001) * 1000.0));

@@ -71,6 +71,8 @@ int32_t SdlPointerInput::FingerId(SDL_FingerID id) {
   return narrow == kMousePointerId ? INT32_MAX : narrow;
 }
 
+void SdlPointerInput::ReleaseAll() { sink_->ReleaseAll(); }
+
 bool SdlPointerInput::Handle(const SDL_Event& e) {
   switch (e.type) {
     case SDL_WINDOWEVENT:

@@ -49,6 +49,8 @@ class SdlPointerInput {
   // Handles a mouse, finger or window enter/leave event (true), and releases every pointer when
   // the window loses focus (false: the caller may act on that too); false for any other event.
   bool Handle(const SDL_Event& e);
+  // Releases every pointer held (the page went out of sight: its releases will not come).
+  void ReleaseAll();
 
   // Window coordinates (top-left origin, y down) to screen pixels, at the pixel's centre.
   Vector2 MousePosition(int x, int y) const;

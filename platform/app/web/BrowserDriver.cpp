@@ -5,10 +5,14 @@
 #include <emscripten/html5.h>
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
 #include <string_view>
 #include <vector>
 
 #include "platform/app/Application.h"
+#include "platform/app/FramePacer.h"
+#include "platform/app/RenderScale.h"
 #include "platform/app/PlayerLoop.h"
 #include "platform/app/RunRecord.h"
 #include "platform/app/web/PageReplay.h"
@@ -24,6 +28,15 @@
 #include "platform/render/gl/GlRenderBackend.h"
 
 namespace platform {
+namespace {
+
+// SDL's emscripten backend draws into this canvas and sizes it; so do we, after it.
+constexpr const char* kCanvas = "#canvas";
+
+// The page went out of sight (lifecycle.js); set while a driver is open.
+std::function<void()> g_pageHidden;
+
+}  // namespace
 
 struct BrowserDriver::Impl {
   bool sdlStarted = false;
@@ -45,6 +58,9 @@ struct BrowserDriver::Impl {
   int64_t frames = 0;
   double seconds = 0;
   double lastFrame = 0;
+  FramePacer pacer;
+  RenderScale scale;
+  int drawW = 0, drawH = 0;  // the drawing buffer we chose
 
   ~Impl() {
     renderer.reset();  // its GL objects go while the context still exists
@@ -55,18 +71,47 @@ struct BrowserDriver::Impl {
 
   static double Now() { return emscripten_get_now() / 1000.0; }
 
+  // The drawing buffer: the canvas's CSS size times the render scale's pixel ratio (SDL sets it
+  // to the full device pixel ratio at every resize; this sets it back).
   void UpdateSize() {
     if (replay && replay->complete) {
       // The recorded screen, whatever the canvas's CSS size: the strokes are in its pixels.
-      emscripten_set_canvas_element_size("#canvas", replay->screenWidth, replay->screenHeight);
-      Screen::SetSize(replay->screenWidth, replay->screenHeight);
+      drawW = replay->screenWidth;
+      drawH = replay->screenHeight;
+      emscripten_set_canvas_element_size(kCanvas, drawW, drawH);
+      Screen::SetSize(drawW, drawH);
       return;
     }
-    int windowW = 1, windowH = 1, drawW = 1, drawH = 1;
+    int windowW = 1, windowH = 1;
     SDL_GetWindowSize(window, &windowW, &windowH);
-    SDL_GL_GetDrawableSize(window, &drawW, &drawH);
+    double cssW = 0, cssH = 0;
+    if (emscripten_get_element_css_size(kCanvas, &cssW, &cssH) != EMSCRIPTEN_RESULT_SUCCESS || cssW <= 0 || cssH <= 0) {
+      cssW = windowW;
+      cssH = windowH;
+    }
+    const double ratio = scale.PixelRatio(emscripten_get_device_pixel_ratio());
+    drawW = std::max(1, static_cast<int>(std::lround(cssW * ratio)));
+    drawH = std::max(1, static_cast<int>(std::lround(cssH * ratio)));
+    int canvasW = 0, canvasH = 0;
+    emscripten_get_canvas_element_size(kCanvas, &canvasW, &canvasH);
+    if (canvasW != drawW || canvasH != drawH) emscripten_set_canvas_element_size(kCanvas, drawW, drawH);
     input->SetSizes(windowW, windowH, drawW, drawH);
-    Screen::SetSize(std::max(drawW, 1), std::max(drawH, 1));
+    Screen::SetSize(drawW, drawH);
+  }
+
+  // SDL resizes the canvas on the page's resize events, not always with an event of its own.
+  void KeepSize() {
+    int canvasW = 0, canvasH = 0;
+    emscripten_get_canvas_element_size(kCanvas, &canvasW, &canvasH);
+    if (canvasW != drawW || canvasH != drawH) UpdateSize();
+  }
+
+  // Out of sight, as a desktop window losing the focus: held pointers are let go and the game
+  // pauses (it resumes only when the player says so). The page suspends the audio itself.
+  // Recorded as a focus loss, so a replay pauses where the run did.
+  void PageHidden() {
+    pointerSink->ReleaseAll();
+    Key(kFocusLostKey);
   }
 
   void UpdateRefreshRate() {
@@ -94,13 +139,17 @@ struct BrowserDriver::Impl {
   void Tick() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) Handle(e);
+    KeepSize();
     const double now = Now();
-    // A display faster than the target rate skips callbacks; 1 ms of slack keeps a 60 Hz
-    // display at 60 frames per second despite the callbacks' jitter.
     const double period = 1.0 / static_cast<double>(std::max(1, Screen::targetFrameRate()));
-    if (now - lastFrame < period - 0.001) return;
-    double dt = std::clamp(now - lastFrame, 0.0, kMaxFrameSeconds);
+    if (!pacer.Offer(now, period)) return;
+    const double interval = now - lastFrame;
+    double dt = std::clamp(interval, 0.0, kMaxFrameSeconds);
     lastFrame = now;
+    if (scale.Frame(interval, period)) {
+      UpdateSize();
+      Log::Info("frames run long: drawing at " + std::to_string(drawW) + "x" + std::to_string(drawH));
+    }
     if (replay) {
       // A record's frames as they were; without frame times (a headless record) at the target rate.
       const std::vector<double>* times = replay->hasFrameTimes ? &replay->frameTimes : nullptr;
@@ -123,6 +172,7 @@ struct BrowserDriver::Impl {
     if (finished) return;
     finished = true;
     emscripten_cancel_main_loop();
+    g_pageHidden = nullptr;
     DriverResult result;
     result.frames = frames;
     result.simulatedSeconds = seconds;
@@ -138,11 +188,12 @@ struct BrowserDriver::Impl {
 
 BrowserDriver::BrowserDriver() : impl_(std::make_unique<Impl>()) {}
 
-BrowserDriver::~BrowserDriver() = default;
+BrowserDriver::~BrowserDriver() { g_pageHidden = nullptr; }
 
 bool BrowserDriver::Open(RunContext& context, PointerTracker& pointers, std::string& error) {
   Impl& w = *impl_;
   Clock::UseReal();
+  Application::SetQuitOffered(false);
   w.run = &context;
   w.audio = AudioDevice::OpenOutput();
   if (w.audio) context.loop.AddOutputStep(w.audio->OutputStep());
@@ -194,6 +245,7 @@ bool BrowserDriver::Open(RunContext& context, PointerTracker& pointers, std::str
   context.loop.AddOutputStep([this] { impl_->renderer->Render(impl_->run->loop.scene()); });
   PageProbe::Attach(context.scene);
   PageReplay::Attach(context, [this] { return impl_->frames; });
+  g_pageHidden = [this] { impl_->PageHidden(); };
   return true;
 }
 
@@ -209,3 +261,8 @@ int BrowserDriver::Run(RunContext&, FinishFunction finish) {
 }
 
 }  // namespace platform
+
+// The page's lifecycle (lifecycle.js): hidden, frozen or being left.
+extern "C" EMSCRIPTEN_KEEPALIVE void bamboo_page_hidden() {
+  if (platform::g_pageHidden) platform::g_pageHidden();
+}

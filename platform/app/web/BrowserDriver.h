@@ -9,18 +9,21 @@ namespace platform {
 class GlRenderBackend;
 
 // The run in a browser page: SDL2's own emscripten backend on the page's canvas (Module.canvas,
-// sized by the page's CSS; the drawable is that size times the device pixel ratio), a WebGL 2
-// (OpenGL ES 3.0) context and the GL renderer, the real clock, the browser's audio output
-// (emscripten's OpenAL; the page's autoplay rules decide when it starts), and the mouse (pointer
-// id −1) and touch fingers reported to the run's pointer tracker as on the desktop.
+// sized by the page's CSS; the drawing buffer is that size times RenderScale's pixel ratio: the
+// device's, at most 2, lowered while frames run long), a WebGL 2 (OpenGL ES 3.0) context and the
+// GL renderer, the real clock, the browser's audio output (emscripten's OpenAL; lifecycle.js
+// starts it at the first gesture the browser accepts and suspends it out of sight), and the mouse
+// (pointer id −1) and touch fingers reported to the run's pointer tracker as on the desktop. A
+// page offers no quit (Application::QuitOffered() is false).
 //
 // The page owns the main loop: Run() hands frames to requestAnimationFrame
 // (emscripten_set_main_loop) and returns at once. Each callback: SDL events, then one PlayerLoop
-// frame when a frame of Screen::targetFrameRate() has passed (a faster display skips callbacks),
-// with frame times cut to kMaxFrameSeconds (a hidden tab stops callbacks; its return must not
-// fling the physics). The run ends after --frames frames or Application::Quit(): the main loop is
-// cancelled and the finish callback runs, once. The screen size and the refresh rate SDL knows
-// are reported to Screen and kept up to date.
+// frame when FramePacer says so (every callback of a display at the target rate, a faster one
+// thinned to it), with frame times cut to kMaxFrameSeconds (a hidden tab stops callbacks; its
+// return must not fling the physics). The page going out of sight (bamboo_page_hidden, from
+// lifecycle.js) releases held pointers and reports a focus loss: the game pauses. The run ends
+// after --frames frames or Application::Quit(): the main loop is cancelled and the finish callback
+// runs, once. The screen size and the refresh rate SDL knows are reported to Screen and kept up to date.
 class BrowserDriver : public Driver {
  public:
   static constexpr double kMaxFrameSeconds = 1.0 / 3.0;

@@ -86,7 +86,11 @@ Json Describe(SceneObject& o) {
       j["rigidBody"] = {{"velocity", Vec(body->Velocity())}, {"angularVelocity", Vec(body->AngularVelocity())}};
     if (auto* joint = dynamic_cast<Joint*>(&c); joint && joint->connectedBody)
       joints.push_back(PathOf(joint->connectedBody->object()));
-    if (auto* image = dynamic_cast<ui::Image*>(&c)) images.push_back({{"enabled", image->Enabled()}, {"alpha", image->color.a}});
+    if (auto* image = dynamic_cast<ui::Image*>(&c)) {
+      const ui::ScreenRect r = image->Rect();
+      images.push_back({{"enabled", image->Enabled()}, {"alpha", image->color.a}, {"sprite", image->sprite},
+                        {"rect", Json::array({r.x, r.y, r.width, r.height})}});
+    }
   }
   j["components"] = std::move(components);
   if (!images.empty()) j["images"] = std::move(images);
@@ -115,6 +119,8 @@ EMSCRIPTEN_KEEPALIVE const char* bamboo_probe_state() {
   Json j;
   j["frame"] = Time::frameCount();
   j["screen"] = Json::array({Screen::width(), Screen::height()});
+  j["time"] = Time::time();
+  j["timeScale"] = Time::timeScale();
   int playing = 0;
   if (g_scene)
     for (int i = 0; i < g_scene->RootCount(); ++i)

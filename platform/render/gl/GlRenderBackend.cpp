@@ -41,6 +41,14 @@ std::vector<float> CubeVertices() {
   return out;
 }
 
+// A stable sort that needs no memory of its own (std::stable_sort takes a buffer each call): the
+// frame's lists are short and mostly in order already, where this is linear.
+template <class It, class Less>
+void InsertionSort(It first, It last, Less less) {
+  for (It i = first; i != last; ++i)
+    for (It j = i; j != first && less(*j, *(j - 1)); --j) std::iter_swap(j, j - 1);
+}
+
 void SetMatrix(GLint location, const Matrix4x4& m) { glUniformMatrix4fv(location, 1, GL_FALSE, m.m); }
 
 // Moves a world point along the light onto the plane y = height: p − L·(p.y − height)/L.y. The
@@ -69,6 +77,14 @@ float TopInWorld(const Renderer& r) {
   }
   return top;
 }
+
+// Reading GL errors waits for the GPU (in a browser, a round trip to its GPU process): a debug
+// build reads them every frame, a release build only in frames that wait anyway.
+#ifdef NDEBUG
+constexpr bool kCheckErrorsEveryFrame = false;
+#else
+constexpr bool kCheckErrorsEveryFrame = true;
+#endif
 
 const char* ErrorName(GLenum e) {
   switch (e) {
@@ -195,6 +211,178 @@ struct GlRenderBackend::Impl {
     return drawn;
   }
 
+  // The frame's target bound, cleared to the main camera's background; false: no off-screen
+  // target, the frame goes straight to the window.
+  bool BeginFrame(Scene& scene, int w, int h, int samples, GlFrameStats& stats) {
+    const bool offscreen = target.Ensure(w, h, samples);
+    if (!offscreen && !targetFailureLogged) {
+      Log::Error("renderer: the off-screen target cannot be made; drawing straight to the window without colour adjustment");
+      targetFailureLogged = true;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, offscreen ? target.framebuffer() : 0);
+    glViewport(0, 0, w, h);
+    glDisable(GL_CULL_FACE);
+    // A face whose normal (p2 − p1) × (p3 − p1) points at the viewer runs clockwise on the
+    // screen in our left-handed world: that is the front.
+    glFrontFace(GL_CW);
+    glDepthMask(GL_TRUE);
+    const Camera* camera = Camera::Main(scene);
+    const Color bg = camera ? camera->backgroundColor : Color::Black();
+    glClearColor(bg.r, bg.g, bg.b, 1.0f);
+    glClearStencil(0);
+    glStencilMask(0xFF);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    stats.samples = offscreen ? target.samples() : 0;
+    return offscreen;
+  }
+
+  // The mesh renderers to draw, opaque ones apart from blended ones (farthest first). The lists
+  // keep their storage from frame to frame.
+  void Cull(Scene& scene, Vector3 eye) {
+    static const int baseColorId = Shader::PropertyToID("_BaseColor");
+    static const int alphaId = Shader::PropertyToID("_Alpha");
+    opaque.clear();
+    blended.clear();
+    scene.ForEachObjectOfType<MeshRenderer>([&](MeshRenderer& r) {
+      if (!r.Enabled() || !r.GetMaterial()) return;
+      const MeshFilter* filter = r.Filter();
+      if (!filter || !filter->GetMesh() || filter->GetMesh()->Triangles().empty()) return;
+      const gl::MeshCache::Entry& entry = meshes.Get(filter->GetMesh());
+      if (entry.vertexCount == 0) return;
+      Draw d{&r, &entry, r.ResolveColor(baseColorId, Color::White()), r.ResolveFloat(alphaId, 1.0f),
+             Vector3::Distance(eye, r.transform().Position()), r.receiveShadows};
+      (d.color.a * d.alpha >= 1.0f ? opaque : blended).push_back(d);
+    });
+    InsertionSort(blended.begin(), blended.end(), [](const Draw& a, const Draw& b) { return a.distance > b.distance; });
+  }
+
+  // `light`: the direction the light travels, normalised.
+  void UseLit(const Matrix4x4& viewProjection, Vector3 light, const GlLighting& scene) {
+    glUseProgram(lit.id());
+    SetMatrix(litViewProjection, viewProjection);
+    glUniform3f(litLightDirection, light.x, light.y, light.z);
+    glUniform3f(litLightColor, scene.color.r, scene.color.g, scene.color.b);
+    glUniform3f(litAmbient, scene.ambient.r, scene.ambient.g, scene.ambient.b);
+  }
+
+  struct Floor {
+    bool seen = false;
+    float height = -1e30f;  // the top of the highest receiver drawn
+  };
+  // Opaque meshes; receivers mark where they are seen in the stencil, for the shadows.
+  Floor DrawOpaque() {
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDisable(GL_BLEND);
+    glEnable(GL_STENCIL_TEST);
+    glStencilFunc(GL_ALWAYS, 1, 0xFF);
+    Floor floor;
+    for (const auto& d : opaque) {
+      glStencilOp(GL_KEEP, GL_KEEP, d.receiver ? GL_REPLACE : GL_KEEP);
+      DrawMesh(d);
+      if (d.receiver) {
+        floor.seen = true;
+        floor.height = std::max(floor.height, TopInWorld(*d.renderer));
+      }
+    }
+    return floor;
+  }
+
+  // Each blended mesh lays down its depth first and then blends only its nearest surface, so
+  // an alpha of 0.1 shows 0.1 of the mesh over what is behind it, whatever its shape.
+  void DrawBlended() {
+    glDisable(GL_STENCIL_TEST);
+    glUseProgram(lit.id());
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthFunc(GL_LEQUAL);
+    for (const auto& d : blended) {
+      glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+      glDepthMask(GL_TRUE);
+      DrawMesh(d);
+      glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+      glDepthMask(GL_FALSE);
+      DrawMesh(d);
+    }
+    glDepthFunc(GL_LESS);
+  }
+
+  // Particles: lit cubes, blended (their alpha fades over their lifetime). Returns the count.
+  int DrawParticles(Scene& scene) {
+    glBindVertexArray(cubeVao);
+    glUniform1f(litAlpha, 1.0f);
+    SetMatrix(litNormal, Matrix4x4::Identity());
+    int drawn = 0;
+    scene.ForEachObjectOfType<ParticleEffect>([&](ParticleEffect& fx) {
+      if (!fx.Enabled()) return;
+      for (const auto& p : fx.Particles()) {
+        SetMatrix(litModel, Matrix4x4::TRS(p.position, Quaternion::Identity(), Vector3{1, 1, 1} * fx.size));
+        glUniform4f(litBaseColor, p.color.r, p.color.g, p.color.b, p.color.a);
+        glDrawArrays(GL_TRIANGLES, 0, cubeCount);
+        ++drawn;
+      }
+    });
+    glDepthMask(GL_TRUE);
+    return drawn;
+  }
+
+  // The saturation of the current volume's colour adjustments, times its weight (0: none).
+  static float Saturation(Scene& scene) {
+    if (const PostProcessVolume* v = PostProcessVolume::Current(scene))
+      if (const VolumeProfile* profile = v->ActiveProfile())
+        if (const auto* ca = profile->TryGet<ColorAdjustments>(); ca && ca->active && ca->saturation.overrideState)
+          return ca->saturation.value() * std::clamp(v->weight, 0.0f, 1.0f);
+    return 0;
+  }
+
+  // The off-screen picture to the window through the colour adjustment.
+  void PostProcess(float saturation) {
+    target.Resolve();
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
+    glUseProgram(post.id());
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, target.texture());
+    glUniform1i(postScene, 0);
+    glUniform1f(postSaturation, saturation);
+    glBindVertexArray(emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+  }
+
+  // UI on top, untouched by the colour adjustment. Returns the images drawn.
+  int DrawImages(Scene& scene, int w, int h) {
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(image.id());
+    glUniform2f(imageScreen, static_cast<float>(w), static_cast<float>(h));
+    glUniform1i(imageSprite, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(quadVao);
+    images.clear();
+    scene.ForEachObjectOfType<ui::Image>([this](ui::Image& img) { images.push_back(&img); });
+    InsertionSort(images.begin(), images.end(),
+                  [](const ui::Image* a, const ui::Image* b) { return a->sortingOrder < b->sortingOrder; });
+    int drawn = 0;
+    for (ui::Image* img : images) {
+      if (!img->Enabled()) continue;
+      GLuint texture = sprites.White();
+      if (!img->sprite.empty()) {
+        texture = sprites.Get(img->sprite).texture;
+        if (!texture) continue;  // logged once by the cache
+      }
+      const ui::ScreenRect r = img->Rect();
+      glBindTexture(GL_TEXTURE_2D, texture);
+      glUniform4f(imageRect, r.x, r.y, r.width, r.height);
+      glUniform4f(imageColor, img->color.r, img->color.g, img->color.b, img->color.a);
+      glUniform4f(imageUv, img->uvMin.x, img->uvMin.y, img->uvSize.x, img->uvSize.y);
+      glDrawArrays(GL_TRIANGLES, 0, 6);
+      ++drawn;
+    }
+    glDisable(GL_BLEND);
+    glBindVertexArray(0);
+    return drawn;
+  }
+
   gl::Program lit, post, image, shadow;
   gl::MeshCache meshes;
   gl::SpriteCache sprites;
@@ -209,6 +397,7 @@ struct GlRenderBackend::Impl {
   std::vector<ui::Image*> images;  // in drawing order
   int width = 0, height = 0;
   bool targetFailureLogged = false;
+  bool firstFrame = true;
   int errorsLogged = 0;
 };
 
@@ -231,166 +420,41 @@ void GlRenderBackend::Render(Scene& scene) {
   Impl& g = *impl_;
   GlFrameStats stats;
   const int w = std::max(1, Screen::width()), h = std::max(1, Screen::height());
+  const bool resized = w != g.width || h != g.height;
   g.width = w;
   g.height = h;
-  static const int baseColorId = Shader::PropertyToID("_BaseColor");
-  static const int alphaId = Shader::PropertyToID("_Alpha");
-
-  const bool offscreen = g.target.Ensure(w, h, quality.samples);
-  if (!offscreen && !g.targetFailureLogged) {
-    Log::Error("renderer: the off-screen target cannot be made; drawing straight to the window without colour adjustment");
-    g.targetFailureLogged = true;
-  }
-  glBindFramebuffer(GL_FRAMEBUFFER, offscreen ? g.target.framebuffer() : 0);
-  glViewport(0, 0, w, h);
-  glDisable(GL_CULL_FACE);
-  // A face whose normal (p2 − p1) × (p3 − p1) points at the viewer runs clockwise on the
-  // screen in our left-handed world: that is the front.
-  glFrontFace(GL_CW);
-  glDepthMask(GL_TRUE);
-
-  Camera* camera = Camera::Main(scene);
-  const Color bg = camera ? camera->backgroundColor : Color::Black();
-  glClearColor(bg.r, bg.g, bg.b, 1.0f);
-  glClearStencil(0);
-  glStencilMask(0xFF);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-  stats.samples = offscreen ? g.target.samples() : 0;
-
-  if (camera) {
+  const bool offscreen = g.BeginFrame(scene, w, h, quality.samples, stats);
+  if (Camera* camera = Camera::Main(scene)) {
     const Matrix4x4 viewProjection = camera->ProjectionMatrix() * camera->WorldToCameraMatrix();
-    const Vector3 eye = camera->transform().Position();
-    g.opaque.clear();
-    g.blended.clear();
-    for (MeshRenderer* r : scene.FindObjectsOfType<MeshRenderer>()) {
-      if (!r->Enabled() || !r->GetMaterial()) continue;
-      const MeshFilter* filter = r->Filter();
-      if (!filter || !filter->GetMesh() || filter->GetMesh()->Triangles().empty()) continue;
-      const gl::MeshCache::Entry& entry = g.meshes.Get(filter->GetMesh());
-      if (entry.vertexCount == 0) continue;
-      Impl::Draw d{r, &entry, r->ResolveColor(baseColorId, Color::White()), r->ResolveFloat(alphaId, 1.0f),
-                   Vector3::Distance(eye, r->transform().Position()), r->receiveShadows};
-      (d.color.a * d.alpha >= 1.0f ? g.opaque : g.blended).push_back(d);
-    }
-    std::stable_sort(g.blended.begin(), g.blended.end(),
-                     [](const Impl::Draw& a, const Impl::Draw& b) { return a.distance > b.distance; });
-
-    glUseProgram(g.lit.id());
-    SetMatrix(g.litViewProjection, viewProjection);
-    const Vector3 l = lighting.direction.Normalized();
-    glUniform3f(g.litLightDirection, l.x, l.y, l.z);
-    glUniform3f(g.litLightColor, lighting.color.r, lighting.color.g, lighting.color.b);
-    glUniform3f(g.litAmbient, lighting.ambient.r, lighting.ambient.g, lighting.ambient.b);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LESS);
-    glDisable(GL_BLEND);
-    // Receivers mark where they are seen in the stencil, for the shadows below.
-    glEnable(GL_STENCIL_TEST);
-    glStencilFunc(GL_ALWAYS, 1, 0xFF);
-    bool floorSeen = false;
-    float floorHeight = -1e30f;
-    for (const auto& d : g.opaque) {
-      glStencilOp(GL_KEEP, GL_KEEP, d.receiver ? GL_REPLACE : GL_KEEP);
-      g.DrawMesh(d);
-      if (d.receiver) {
-        floorSeen = true;
-        floorHeight = std::max(floorHeight, TopInWorld(*d.renderer));
-      }
-    }
+    g.Cull(scene, camera->transform().Position());
     const Vector3 light = lighting.direction.Normalized();
-    if (quality.shadows && floorSeen && light.y < -0.05f) stats.shadows = g.DrawShadows(viewProjection, FlattenOnto(floorHeight, light), quality.shadowColor);
-    glDisable(GL_STENCIL_TEST);
-    glUseProgram(g.lit.id());
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    // Each blended mesh lays down its depth first and then blends only its nearest surface, so
-    // an alpha of 0.1 shows 0.1 of the mesh over what is behind it, whatever its shape.
-    glDepthFunc(GL_LEQUAL);
-    for (const auto& d : g.blended) {
-      glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-      glDepthMask(GL_TRUE);
-      g.DrawMesh(d);
-      glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-      glDepthMask(GL_FALSE);
-      g.DrawMesh(d);
-    }
-    glDepthFunc(GL_LESS);
-
-    // Particles: lit cubes, blended (their alpha fades over their lifetime).
-    glBindVertexArray(g.cubeVao);
-    glUniform1f(g.litAlpha, 1.0f);
-    SetMatrix(g.litNormal, Matrix4x4::Identity());
-    for (ParticleEffect* fx : scene.FindObjectsOfType<ParticleEffect>()) {
-      if (!fx->Enabled()) continue;
-      for (const auto& p : fx->Particles()) {
-        SetMatrix(g.litModel, Matrix4x4::TRS(p.position, Quaternion::Identity(), Vector3{1, 1, 1} * fx->size));
-        glUniform4f(g.litBaseColor, p.color.r, p.color.g, p.color.b, p.color.a);
-        glDrawArrays(GL_TRIANGLES, 0, g.cubeCount);
-        ++stats.particles;
-      }
-    }
-    glDepthMask(GL_TRUE);
+    g.UseLit(viewProjection, light, lighting);
+    const Impl::Floor floor = g.DrawOpaque();
+    if (quality.shadows && floor.seen && light.y < -0.05f)
+      stats.shadows = g.DrawShadows(viewProjection, FlattenOnto(floor.height, light), quality.shadowColor);
+    g.DrawBlended();
+    stats.particles = g.DrawParticles(scene);
     stats.meshes = static_cast<int>(g.opaque.size() + g.blended.size());
     stats.transparent = static_cast<int>(g.blended.size());
   }
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_BLEND);
-
-  // Colour adjustment, to the window.
-  if (const PostProcessVolume* v = PostProcessVolume::Current(scene))
-    if (const VolumeProfile* profile = v->ActiveProfile())
-      if (const auto* ca = profile->TryGet<ColorAdjustments>(); ca && ca->active && ca->saturation.overrideState)
-        stats.saturation = ca->saturation.value() * std::clamp(v->weight, 0.0f, 1.0f);
-  if (offscreen) {
-    g.target.Resolve();
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, w, h);
-    glUseProgram(g.post.id());
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, g.target.texture());
-    glUniform1i(g.postScene, 0);
-    glUniform1f(g.postSaturation, stats.saturation);
-    glBindVertexArray(g.emptyVao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-  }
-
-  // UI on top, untouched by the colour adjustment.
-  glEnable(GL_BLEND);
-  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  glUseProgram(g.image.id());
-  glUniform2f(g.imageScreen, static_cast<float>(w), static_cast<float>(h));
-  glUniform1i(g.imageSprite, 0);
-  glActiveTexture(GL_TEXTURE0);
-  glBindVertexArray(g.quadVao);
-  g.images.clear();
-  scene.ForEachObjectOfType<ui::Image>([&g](ui::Image& img) { g.images.push_back(&img); });
-  std::stable_sort(g.images.begin(), g.images.end(),
-                   [](const ui::Image* a, const ui::Image* b) { return a->sortingOrder < b->sortingOrder; });
-  for (ui::Image* img : g.images) {
-    if (!img->Enabled()) continue;
-    GLuint texture = g.sprites.White();
-    if (!img->sprite.empty()) {
-      texture = g.sprites.Get(img->sprite).texture;
-      if (!texture) continue;  // logged once by the cache
-    }
-    const ui::ScreenRect r = img->Rect();
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glUniform4f(g.imageRect, r.x, r.y, r.width, r.height);
-    glUniform4f(g.imageColor, img->color.r, img->color.g, img->color.b, img->color.a);
-    glUniform4f(g.imageUv, img->uvMin.x, img->uvMin.y, img->uvSize.x, img->uvSize.y);
-    glDrawArrays(GL_TRIANGLES, 0, 6);
-    ++stats.images;
-  }
-  glDisable(GL_BLEND);
-  glBindVertexArray(0);
+  stats.saturation = Impl::Saturation(scene);
+  if (offscreen) g.PostProcess(stats.saturation);
+  stats.images = g.DrawImages(scene, w, h);
   g.meshes.Collect();
+  if (g.firstFrame || resized || g.target.Rebuilt() || kCheckErrorsEveryFrame) CheckErrors();
+  g.firstFrame = false;
+  stats_ = stats;
+}
 
+void GlRenderBackend::CheckErrors() {
+  Impl& g = *impl_;
   for (GLenum e = glGetError(); e != GL_NO_ERROR; e = glGetError())
     if (g.errorsLogged < 10) {  // a broken driver must not flood the log
       ++g.errorsLogged;
       Log::Error(std::string("renderer: ") + ErrorName(e));
     }
-  stats_ = stats;
 }
 
 void GlRenderBackend::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) const {

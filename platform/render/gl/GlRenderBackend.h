@@ -63,7 +63,11 @@ struct GlFrameStats {
 // side, so a mesh's winding does not change the picture.
 // Uses only calls and shaders that OpenGL ES 3.0 also has.
 // Needs a current GL 3.3 core context for its whole life; the constructor throws
-// std::runtime_error when the shaders do not build. Render never throws: GL errors are logged.
+// std::runtime_error when the shaders do not build. Render never throws and allocates nothing once
+// its lists have grown to the scene. GL errors are logged (the first ten): reading them waits for
+// the GPU, in a browser a round trip to its GPU process, so a release build reads them only in
+// frames that wait anyway (the first, and one that remade the off-screen target: a resize) and a
+// debug build in every frame; CheckErrors() reads them at any other time.
 class GlRenderBackend : public RenderBackend {
  public:
   // `assetRoot`: where "UI/<name>.png" sprites are read from (the Assets/Resources folder).
@@ -71,6 +75,8 @@ class GlRenderBackend : public RenderBackend {
   ~GlRenderBackend() override;
 
   void Render(Scene& scene) override;
+  // Logs the GL errors raised since the last check.
+  void CheckErrors();
 
   // The window's picture after the last Render, RGBA8, top row first (as PNG files store it).
   void ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) const;

@@ -38,8 +38,10 @@ bool Target::MakeMultisampled(int samples) {
 
 bool Target::Ensure(int width, int height, int samples) {
   samples = std::max(1, samples);
+  rebuilt_ = false;
   if (fbo_ && width == width_ && height == height_ && samples == requested_) return true;
   Free();
+  rebuilt_ = true;
   width_ = width;
   height_ = height;
   requested_ = samples;

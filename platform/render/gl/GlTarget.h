@@ -25,6 +25,8 @@ class Target {
   void Resolve() const;
   GLuint texture() const { return color_; }
   int samples() const { return samples_; }
+  // The last Ensure made the buffers anew (its framebuffer-status check waited for the GPU).
+  bool Rebuilt() const { return rebuilt_; }
 
  private:
   void Free();
@@ -33,6 +35,7 @@ class Target {
   GLuint fbo_ = 0, color_ = 0, depth_ = 0;                // resolved picture (and its depth at 1 sample)
   GLuint drawFbo_ = 0, drawColor_ = 0, drawDepth_ = 0;    // multisampled, when samples_ > 1
   int width_ = 0, height_ = 0, samples_ = 0, requested_ = 0;
+  bool rebuilt_ = false;
 };
 
 }  // namespace platform::gl

@@ -2,11 +2,13 @@
 #include <gtest/gtest.h>
 
 #include "FlowWorld.h"
+#include "GameAudio.h"
 #include "PauseMenu.h"
 #include "platform/app/Application.h"
 #include "platform/app/PlayerLoop.h"
 #include "platform/input/PointerEventSystem.h"
 #include "platform/input/PointerTracker.h"
+#include "platform/prefs/Preferences.h"
 
 namespace {
 
@@ -24,6 +26,7 @@ struct PauseMenuTest : ::testing::Test {
   }
   void TearDown() override {
     platform::Application::ResetQuit();
+    platform::Application::SetQuitOffered(true);
     platform::Time::SetTimeScale(1);
   }
   void Frames(int n) {
@@ -103,8 +106,73 @@ TEST_F(PauseMenuTest, TheCardIsLaidOutForTheScreenItIsOn) {
     menu.Pause();
     EXPECT_FLOAT_EQ(menu.card->Rect().width, 360 * c.scale);
     EXPECT_FLOAT_EQ(Centre(*menu.card).x, c.width / 2.0f);
-    EXPECT_FLOAT_EQ(Centre(*menu.quitButton).y, c.height / 2.0f - 96 * c.scale);
+    EXPECT_FLOAT_EQ(Centre(*menu.quitButton).y, c.height / 2.0f - 144 * c.scale);
+    // The corner button keeps its scaled distance from the top right corner.
+    EXPECT_FLOAT_EQ(Centre(*menu.pauseButton).x, c.width - 50 * c.scale);
+    EXPECT_FLOAT_EQ(Centre(*menu.pauseButton).y, c.height - 36 * c.scale);
   }
+}
+
+TEST_F(PauseMenuTest, TheCornerButtonPausesAndTheSoundButtonMutesAndShowsIt) {
+  PauseMenu& menu = Menu();
+  GameAudio& audio = Must(w.M().gameAudio.Get());
+  ASSERT_FALSE(audio.Muted());
+  const std::string soundOn = menu.muteButton->sprite;
+  // The corner button is there while the duel runs; a tap on it pauses, and no stroke begins.
+  EXPECT_TRUE(menu.pauseButton->Enabled());
+  tracker.Down(0, Centre(*menu.pauseButton));
+  Frames(1);
+  EXPECT_FALSE(w.M().inputHandler->MainPointer().Down());
+  tracker.Up(0, Centre(*menu.pauseButton));
+  Frames(1);
+  ASSERT_TRUE(menu.Paused());
+  EXPECT_FALSE(menu.pauseButton->Enabled());
+  EXPECT_EQ(platform::Time::timeScale(), 0.0f);
+  EXPECT_TRUE(menu.muteButton->Enabled());
+
+  // Sound off, then on again, by taps; the button shows which, and the choice is stored.
+  Tap(Centre(*menu.muteButton));
+  EXPECT_TRUE(audio.Muted());
+  EXPECT_EQ(menu.muteButton->sprite, menu.mutedSprite);
+  EXPECT_EQ(platform::Preferences::GetInt(GameAudio::MutedKey, -1), 1);
+  Tap(Centre(*menu.muteButton));
+  EXPECT_FALSE(audio.Muted());
+  EXPECT_EQ(menu.muteButton->sprite, soundOn);
+  // Muted some other way (the M key) while the card shows: the button follows.
+  audio.ToggleMute();
+  Frames(1);
+  EXPECT_EQ(menu.muteButton->sprite, menu.mutedSprite);
+  EXPECT_TRUE(menu.Paused());
+
+  Tap(Centre(*menu.resumeButton));
+  EXPECT_FALSE(menu.Paused());
+  EXPECT_TRUE(menu.pauseButton->Enabled());
+  EXPECT_EQ(platform::Time::timeScale(), 1.0f);
+}
+
+TEST_F(PauseMenuTest, WhereNoQuitIsOfferedTheCardIsOneRowShorterAndHasNoQuitButton) {
+  PauseMenu& menu = Menu();
+  platform::Screen::SetSize(540, 960);
+  platform::Application::SetQuitOffered(false);
+  menu.Pause();
+  Frames(1);
+  EXPECT_FALSE(menu.quitButton->Enabled());
+  EXPECT_TRUE(menu.resumeButton->Enabled() && menu.muteButton->Enabled());
+  EXPECT_EQ(menu.card->sprite, menu.shortCardSprite);
+  EXPECT_FLOAT_EQ(menu.card->Rect().height, 300);
+  EXPECT_FLOAT_EQ(Centre(*menu.card).y, 480);
+  // Both buttons lie on the shorter card, in their order.
+  const platform::ui::ScreenRect card = menu.card->Rect();
+  for (const platform::ui::Button* b : {menu.resumeButton.Get(), menu.muteButton.Get()}) {
+    const platform::ui::ScreenRect r = b->Rect();
+    EXPECT_GT(r.y, card.y);
+    EXPECT_LT(r.y + r.height, card.y + card.height);
+  }
+  EXPECT_GT(Centre(*menu.resumeButton).y, Centre(*menu.muteButton).y);
+  // A tap where quit would be ends nothing.
+  Tap({270, 480 - 144});
+  EXPECT_FALSE(platform::Application::QuitRequested());
+  EXPECT_TRUE(menu.Paused());
 }
 
 }  // namespace
