@@ -1,5 +1,7 @@
-// Replays in the page: a run saved through the page's own "Save replay" replays there with the
-// same level lines; bad records are refused on the page and leave the saved level alone.
+// Replays between the page and the desktop game: a run played in the page and saved through its
+// own "Save replay" replays natively and in the page with the same level lines; a desktop record
+// opened in the page replays on screen with the same lines; bad records are refused on the page
+// and leave the saved level alone.
 import { spawnSync } from 'node:child_process';
 import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import os from 'node:os';
@@ -34,7 +36,7 @@ export function replayTests(env) {
 
   return [
     {
-      name: 'a run played in the page and saved with its Save replay button replays in the page with the same level lines, leaving the saved level alone',
+      name: 'a run played in the page and saved with its Save replay button replays natively and in the page with the same level lines, leaving the saved level alone',
       fn: async () => {
         const context = await env.browser.newContext(desktop);
         try {
@@ -63,6 +65,10 @@ export function replayTests(env) {
             `the saved file is not a played record: ${Object.keys(record)}`);
           assert(record.screen.width === 540 && record.screen.height === 960, `recorded screen ${JSON.stringify(record.screen)}`);
           assert(record.keys.some((k) => k.key === 'Escape'), `the pause is not in the record's keys: ${JSON.stringify(record.keys)}`);
+          // The desktop game plays the same duel from it.
+          const native = levelLines(runDesktop(['--replay', file, '--json']));
+          assert(JSON.stringify(native) === JSON.stringify(played),
+            `the page played:\n${played.join('\n')}\nthe desktop replayed:\n${native.join('\n')}`);
 
           // After the save the player goes on (a debug clear): the saved level moves past what
           // the record started from, and a replay must not move it back.
@@ -101,6 +107,44 @@ export function replayTests(env) {
       },
     },
     {
+      name: 'a desktop record opened in the page replays on screen with the same level lines, and leaves the saved level alone',
+      fn: async () => {
+        const context = await env.browser.newContext(desktop);
+        try {
+          const file = path.join(scratch(), 'desktop-run.json');
+          const expected = levelLines(runDesktop(['--autoplay', '--levels', '1', '--seed', '1', '--record', file, '--json']));
+          assert(expected.length === 1, `the desktop run printed ${expected.length} level lines`);
+          const { page, watch } = await openPage(context, env.url);
+          await waitForLevel(page, 'Level0');
+          assert(await prefInt(page, 'levelIndex', 0) === 0, 'a fresh page does not start at the first level');
+          await page.setInputFiles('#replay-file', file);
+          // The page reloads into the replay, which ends with the record's levels.
+          await waitFor(page, 'the replay to start', () => {
+            const t = document.getElementById('replay-title');
+            return t && t.textContent;
+          });
+          assert((await evaluate(page, () => document.getElementById('replay-title').textContent)).includes('desktop-run.json'),
+            'the replay does not name its file');
+          await waitFor(page, 'the replay to end', () => {
+            const m = document.getElementById('replay-message-text');
+            return m && m.textContent.includes('The replay is over');
+          }, undefined, 600000);
+          const lines = levelLines(watch.lines);
+          assert(JSON.stringify(lines) === JSON.stringify(expected),
+            `the desktop printed:\n${expected.join('\n')}\nthe page replayed:\n${lines.join('\n')}`);
+          // Back to the game: the player's own saved level, as before the replay.
+          await page.click('#replay-back');
+          await waitForLevel(page, 'Level0');
+          assert(await evaluate(page, () => !document.getElementById('replay-title')), 'still replaying after Back to the game');
+          assert(await prefInt(page, 'levelIndex', -1) === 0, 'the replay changed the saved level');
+          assert(watch.errors.length === 0, `console errors:\n${watch.errors.join('\n')}`);
+        } finally {
+          await context.close();
+          cleanUp();
+        }
+      },
+    },
+    {
       name: 'a bad, foreign or too large record gets a message on the page; the game goes on and the saved level stays',
       fn: async () => {
         const context = await env.browser.newContext(desktop);
@@ -111,7 +155,7 @@ export function replayTests(env) {
           const goodRecord = JSON.parse(readFileSync(good, 'utf8'));
           const cases = [
             { name: 'not-a-record.json', text: 'hello, this is not a record', says: ['not-a-record.json'] },
-            { name: 'other-build.json', text: JSON.stringify({ ...goodRecord, build: '0.0.1+elsewhere' }), says: ['/build', '0.0.1+elsewhere'] },
+            { name: 'other-build.json', text: JSON.stringify({ ...goodRecord, code: '0123456789abcdef', build: '0.0.1+elsewhere' }), says: ['another build', '0123456789abcdef'] },
             { name: 'other-data.json', text: JSON.stringify({ ...goodRecord, dataVersion: '0123456789abcdef' }), says: ['/dataVersion'] },
             { name: 'strokes.json', text: JSON.stringify({ pointerEvents: [] }), says: ['strokes.json', 'pointer events only'] },
             { name: 'huge.json', bytes: 65 << 20, drop: true, says: ['huge.json', 'larger'] },
