@@ -1,4 +1,5 @@
 # Every library comes from Debian's -dev packages (tools/install-deps.sh); nothing is vendored.
+# Bullet is built from Debian's source of the installed version (cmake/Bullet.cmake).
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 find_package(nlohmann_json 3 REQUIRED)
@@ -9,8 +10,7 @@ find_package(OpenAL REQUIRED)
 find_package(CURL REQUIRED)
 # OpenAL Soft loads libasound itself; linking it lets the game quiet its raw error lines.
 find_package(ALSA REQUIRED)
-# Debian's BulletConfig.cmake is broken (relative include dir, a missing library): use pkg-config.
-pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
+include(${CMAKE_CURRENT_LIST_DIR}/Bullet.cmake)
 pkg_check_modules(SNDFILE REQUIRED IMPORTED_TARGET sndfile)
 pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
 pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)

@@ -1,5 +1,5 @@
-# The browser build's libraries (emcmake, configured by tools/build-web.sh): Bullet, SDL2,
-# libsndfile and GoogleTest built for wasm from Debian's sources into BAMBOO_WASM_PREFIX, the
+# The browser build's libraries (emcmake, configured by tools/build-web.sh): SDL2, libsndfile and
+# GoogleTest built for wasm from Debian's sources into BAMBOO_WASM_PREFIX (Bullet: cmake/Bullet.cmake), the
 # header-only libraries copied there, OpenAL and fetch from emscripten itself. The targets carry
 # the same names as the desktop ones (cmake/Dependencies.cmake), so the code's CMakeLists serve both.
 if(NOT BAMBOO_WASM_PREFIX OR NOT EXISTS "${BAMBOO_WASM_PREFIX}/.complete")
@@ -44,7 +44,7 @@ if(NOT TARGET SDL2::SDL2)
 endif()
 add_library(OpenAL::OpenAL INTERFACE IMPORTED)
 target_link_libraries(OpenAL::OpenAL INTERFACE openal)
-pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
+include(${CMAKE_CURRENT_LIST_DIR}/Bullet.cmake)
 pkg_check_modules(SNDFILE REQUIRED IMPORTED_TARGET sndfile)
 
 # stb's implementations, compiled here (Debian's libstb is a desktop library).

@@ -43,4 +43,11 @@ if(BAMBOO_TESTS)
     WORKING_DIRECTORY ${_bamboo_game_dir})
   set_tests_properties(web_headless_autoplay PROPERTIES TIMEOUT 600
     PASS_REGULAR_EXPRESSION "\"summary\":true,\"levels\":2,\"cleared\":[0-9]+,\"failed\":[0-9]+")
+  # The same duel as the desktop's, bit for bit: seeded runs and records from either side
+  # (tests/web/same-duel.sh; skipped until the desktop game is built).
+  set(BAMBOO_DESKTOP_GAME "${CMAKE_SOURCE_DIR}/build/release/bamboo-duel" CACHE FILEPATH
+    "The desktop game the browser build's runs are compared with")
+  add_test(NAME web_same_duel_as_desktop
+    COMMAND bash ${CMAKE_SOURCE_DIR}/tests/web/same-duel.sh ${BAMBOO_DESKTOP_GAME} ${_bamboo_game_dir})
+  set_tests_properties(web_same_duel_as_desktop PROPERTIES TIMEOUT 900 SKIP_RETURN_CODE 77)
 endif()

@@ -2,11 +2,12 @@
 # Builds the browser version of the game into build/web/ (index.html, the .js/.wasm/.data it loads,
 # the icon), and the wasm unit tests into build/web-build/ (run there with ctest).
 #
-# The native libraries the game links (Bullet, SDL2, libsndfile) and GoogleTest are built for wasm
-# once, from Debian's own sources of the versions installed natively, into a cache outside the
-# clone: $BAMBOO_WASM_CACHE, else /var/cache/bamboo-duel (root) or ~/.cache/bamboo-duel. The cache
-# folder is named after emcc's version, those source versions and this script's library recipe, so
-# any change builds a fresh one and an unchanged machine reuses it.
+# The native libraries the game links (SDL2, libsndfile) and GoogleTest are built for wasm once,
+# from Debian's own sources of the versions installed natively, into a cache outside the clone:
+# $BAMBOO_WASM_CACHE, else /var/cache/bamboo-duel (root) or ~/.cache/bamboo-duel. The cache folder
+# is named after emcc's version, those source versions and this script's library recipe, so any
+# change builds a fresh one and an unchanged machine reuses it. Bullet is built the same way for
+# both targets by tools/build-bullet.sh, into a cache folder of its own.
 #
 #   tools/build-web.sh            libraries if missing, then the game and the tests
 #   tools/build-web.sh --libs     only the libraries (prints the prefix)
@@ -33,7 +34,6 @@ export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 # ---- the library cache -----------------------------------------------------------------------
 version_of() { dpkg-query -W -f='${Version}' "$1"; }
 emver=$(emcc -dumpversion)
-bullet_v=$(version_of libbullet-dev)
 sdl_v=$(version_of libsdl2-dev)
 sndfile_v=$(version_of libsndfile1-dev)
 gtest_v=$(version_of googletest)
@@ -41,7 +41,7 @@ gtest_v=$(version_of googletest)
 headers_v="$(version_of nlohmann-json3-dev)/$(version_of libspdlog-dev)/$(version_of libfmt-dev)/$(version_of libcli11-dev)/$(version_of libstb-dev)"
 # The recipe below is part of the key: changing a flag builds a new cache.
 recipe=$(sed -n '/^# ---- recipe begin/,/^# ---- recipe end/p' "$0" | sha256sum | cut -c1-12)
-key="emcc${emver}-bullet${bullet_v}-sdl${sdl_v}-sndfile${sndfile_v}-gtest${gtest_v}-r${recipe}"
+key="emcc${emver}-sdl${sdl_v}-sndfile${sndfile_v}-gtest${gtest_v}-r${recipe}"
 key=${key//[^A-Za-z0-9._-]/_}
 
 if [ -n "${BAMBOO_WASM_CACHE:-}" ]; then cache_root=$BAMBOO_WASM_CACHE
@@ -68,16 +68,11 @@ build_libs() {
   work=$1 out=$2
   local src=$work/src
   mkdir -p "$src" "$out/include"
-  (cd "$src" && apt-get source --download-only -qq "bullet=$bullet_v" "libsdl2=$sdl_v" "libsndfile=$sndfile_v" >/dev/null \
+  (cd "$src" && apt-get source --download-only -qq "libsdl2=$sdl_v" "libsndfile=$sndfile_v" >/dev/null \
      && for dsc in *.dsc; do dpkg-source -x --no-check "$dsc" >/dev/null; done)
 
-  # The four build side by side: SDL's configure runs one check at a time.
+  # The three build side by side: SDL's configure runs one check at a time.
   local pids=()
-  # Bullet: the four libraries the game links, float, nothing else.
-  lib_build bullet "$(echo "$src"/bullet-*/)" -DUSE_DOUBLE_PRECISION=OFF \
-    -DBUILD_CPU_DEMOS=OFF -DBUILD_BULLET2_DEMOS=OFF -DBUILD_OPENGL3_DEMOS=OFF -DBUILD_EXTRAS=OFF \
-    -DBUILD_UNIT_TESTS=OFF -DBUILD_BULLET3=OFF -DBUILD_PYBULLET=OFF -DBUILD_ENET=OFF -DBUILD_CLSOCKET=OFF \
-    -DINSTALL_LIBS=ON -DINSTALL_CMAKE_FILES=OFF -DUSE_GLUT=OFF -DUSE_GRAPHICAL_BENCHMARK=OFF & pids+=($!)
   # SDL2 with its own emscripten backends (video with GLES/WebGL, audio, events), no threads.
   lib_build sdl "$(echo "$src"/libsdl2-*/)" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
     -DSDL_THREADS=OFF -DSDL_PTHREADS=OFF & pids+=($!)
@@ -112,10 +107,13 @@ if [ ! -f "$prefix/.complete" ]; then
   flock -u 9
 fi
 echo "build-web: wasm libraries in $prefix"
+bullet_prefix=$(bash tools/build-bullet.sh --wasm)
+echo "build-web: wasm Bullet in $bullet_prefix"
 [ "$mode" = libs ] && exit 0
 
 # ---- the game ------------------------------------------------------------------------------
 web_cmake=(-G Ninja -DCMAKE_BUILD_TYPE=Release -DBAMBOO_WASM_PREFIX="$prefix" -DBAMBOO_BENCH=OFF
+  -DBAMBOO_BULLET_PREFIX="$bullet_prefix"
   -DCMAKE_FIND_ROOT_PATH="$prefix" -DCMAKE_PREFIX_PATH="$prefix" -DBAMBOO_WEB_OUT="$root/build/web")
 [ -n "${BAMBOO_CCACHE:-}" ] && web_cmake+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 export PKG_CONFIG_LIBDIR=$prefix/lib/pkgconfig

@@ -1,17 +1,18 @@
 #!/usr/bin/env bash
 # The one list of Debian packages the project needs. Installs only what is missing.
-#   tools/install-deps.sh         the desktop build and its tests
-#   tools/install-deps.sh --web   also the browser build: emscripten, Chromium for
-#                                 the browser tests, and Debian's source list (deb-src) from which
-#                                 tools/build-web.sh fetches the libraries it builds for wasm;
-#                                 python3-brotli for the build's pre-compressed .br files
+#   tools/install-deps.sh         the desktop build and its tests, and Debian's source list (deb-src)
+#                                 from which tools/build-bullet.sh fetches Bullet's source
+#   tools/install-deps.sh --web   also the browser build: emscripten and Chromium for the browser
+#                                 tests (tools/build-web.sh fetches the libraries it builds for wasm
+#                                 from the same source list); python3-brotli for the build's
+#                                 pre-compressed .br files
 set -euo pipefail
 
 web=0
 [ "${1:-}" = --web ] && web=1
 
 packages=(
-  build-essential cmake pkg-config ninja-build
+  build-essential cmake pkg-config ninja-build dpkg-dev patch
   libbullet-dev libsdl2-dev libepoxy-dev libopenal-dev libsndfile1-dev libasound2-dev
   nlohmann-json3-dev libcurl4-openssl-dev libssl-dev libspdlog-dev libcli11-dev libstb-dev
   libgtest-dev libgmock-dev libbenchmark-dev
@@ -19,13 +20,14 @@ packages=(
   clang libclang-rt-14-dev
   python3 python3-matplotlib
 )
-web_packages=(emscripten chromium dpkg-dev python3-brotli)
+web_packages=(emscripten chromium python3-brotli)
 [ $web -eq 1 ] && packages+=("${web_packages[@]}")
 
-# The browser build fetches Debian's sources of the native libraries: a deb-src twin of each deb list.
+# Bullet (both builds) and the browser build's libraries come from Debian's sources of the native
+# packages: a deb-src twin of each deb list.
 src_list=/etc/apt/sources.list.d/bamboo-duel-src.sources
 need_src=0
-if [ $web -eq 1 ] && [ ! -f "$src_list" ]; then
+if [ ! -f "$src_list" ]; then
   if [ -f /etc/apt/sources.list.d/debian.sources ] && [ "$(id -u)" -eq 0 ]; then
     sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources > "$src_list"
     need_src=1

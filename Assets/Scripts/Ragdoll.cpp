@@ -7,6 +7,7 @@
 #include "platform/assets/Instantiate.h"
 #include "platform/render/ParticleEffect.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/core/Mathf.h"
 
 using platform::Quaternion;
 using platform::Vector2;
@@ -166,9 +167,9 @@ void Ragdoll::Swing(bool pointerDown, Vector2 pointer, float deltaTime) {
     _isPointerDown = false;
   }
 
-  _swingUpVelocity *= std::exp(-SwingUpDamping * deltaTime);
+  _swingUpVelocity *= platform::Mathf::Exp(-SwingUpDamping * deltaTime);
   _swingUpRatio = Clamp01(_swingUpRatio + _swingUpVelocity * deltaTime);
-  _swingRightVelocity *= std::exp(-SwingRightDamping * deltaTime);
+  _swingRightVelocity *= platform::Mathf::Exp(-SwingRightDamping * deltaTime);
   _swingRightRatio = Clamp01(_swingRightRatio + _swingRightVelocity * deltaTime);
 
   const float r = _swingRightRatio;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "Level.h"
 #include "platform/assets/FieldVisitor.h"
@@ -11,7 +12,11 @@
 
 using platform::Mathf;
 
-void VirtualCameraManager::Setting::VisitFields(platform::FieldVisitor& v) { v("blendFactor", blendFactor); }
+// A negative rate would hold the camera on the level's start view for the whole level; any positive
+// rate is a blend, however quick.
+void VirtualCameraManager::Setting::VisitFields(platform::FieldVisitor& v) {
+  v("blendFactor", blendFactor, 0.0f, std::numeric_limits<float>::max());
+}
 
 void VirtualCameraManager::ManualStart(platform::Camera* mainCamera, Level* level, const Setting& setting) {
   _mainCamera = mainCamera;
@@ -68,7 +73,7 @@ void VirtualCameraManager::Blend() {
     BlendInstantly();
     return;
   }
-  const float t = 1.0f - std::exp(-(_blendTime * _setting.BlendFactor()));
+  const float t = 1.0f - platform::Mathf::Exp(-(_blendTime * _setting.BlendFactor()));
   const float tc = Mathf::Clamp01(t);
   const platform::Vector3 p = from->transform().Position(), c = to->transform().Position();
   const platform::Quaternion r = from->transform().Rotation(), q = to->transform().Rotation();

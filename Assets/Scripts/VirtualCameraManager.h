@@ -17,7 +17,7 @@ class VirtualCameraManager : public platform::Component {
 
   // The blend setting, part of the level table.
   struct Setting {
-    float blendFactor = 1;  // rate of the exponential blend, per second (no bound)
+    float blendFactor = 1;  // rate of the exponential blend, per second, at least 0 (usually 1-5)
     float BlendFactor() const { return blendFactor; }
     void VisitFields(platform::FieldVisitor& v);
   };

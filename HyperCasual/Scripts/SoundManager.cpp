@@ -12,6 +12,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
 #include "platform/scene/Scene.h"
+#include "platform/core/Mathf.h"
 
 namespace Morup {
 namespace {
@@ -230,9 +231,9 @@ void SoundManager::OnDestroy() {
 }
 
 float SoundManager::ToDecibel(float value) {
-  return value > 0 ? 20.0f * std::log10(value) : std::numeric_limits<float>::lowest();
+  return value > 0 ? 20.0f * platform::Mathf::Log10(value) : std::numeric_limits<float>::lowest();
 }
 
-float SoundManager::FromDecibel(float decibel) { return std::pow(10.0f, decibel / 20.0f); }
+float SoundManager::FromDecibel(float decibel) { return platform::Mathf::Pow(10.0f, decibel / 20.0f); }
 
 }  // namespace Morup

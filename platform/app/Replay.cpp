@@ -27,22 +27,29 @@ std::vector<std::string> TakeRecordedOptions(const RunRecord& record, const std:
   return warnings;
 }
 
-std::vector<std::string> RestoreRecordedState(const RunRecord& record, const std::string& file,
-                                              const std::filesystem::path& assetRoot) {
-  std::vector<std::string> warnings;
-  if (!record.complete) return warnings;
+bool CanReplay(const RunRecord& record, const std::string& file, const std::filesystem::path& assetRoot,
+               std::string& error) {
+  if (!record.complete) return true;
+  const std::string code = CodeVersion(), data = DataVersion(assetRoot), build = BuildVersion();
+  const std::string here = "this is code " + code + ", data " + data + ", build " + build;
+  if (record.code.empty()) {
+    if (record.build == build && record.dataVersion == data) return true;
+    error = file + ": /version: a version 1 record names no code version; it replays only on the build and data it " +
+            "names (build " + record.build + ", data " + record.dataVersion + "), and " + here;
+    return false;
+  }
+  if (record.code == code && record.dataVersion == data) return true;
+  error = file + ": " + (record.code != code ? "/code" : "/dataVersion") + ": recorded by another build of the game (code " +
+          record.code + ", data " + record.dataVersion + ", build " + record.build + "); " + here +
+          ": a record replays only on the code and data it was recorded with";
+  return false;
+}
+
+void RestoreRecordedState(const RunRecord& record) {
+  if (!record.complete) return;
   Screen::SetSize(record.screenWidth, record.screenHeight);
   Screen::SetRefreshRate(record.refreshRate);
   for (const auto& [key, value] : record.preferences) Preferences::SetInt(key, value);
-  const std::string build = BuildVersion();
-  if (record.build != build)
-    warnings.push_back(file + ": /build: recorded by " + record.build + ", replayed by " + build +
-                       " (the replay may diverge)");
-  const std::string data = DataVersion(assetRoot);
-  if (record.dataVersion != data)
-    warnings.push_back(file + ": /dataVersion: recorded on data " + record.dataVersion + ", the assets are " + data +
-                       " (the replay may diverge)");
-  return warnings;
 }
 
 }  // namespace platform

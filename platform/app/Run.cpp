@@ -128,6 +128,7 @@ struct Session : RunState {
 void NoteRecordStart(RunRecord& r, const Options& o, const Game& game) {
   r.complete = true;
   r.build = BuildVersion();
+  r.code = CodeVersion();
   r.dataVersion = DataVersion(AssetDatabase::Root());
   r.seed = o.seed;
   r.levels = o.levels;
@@ -212,7 +213,12 @@ int RunApplication(Options options, const Game& game, Driver& driver) {
   o.hasSeed = true;
   PrepareRun(o, game);
   if (s.replay.complete) {
-    for (const std::string& w : RestoreRecordedState(s.replay, o.replay, AssetDatabase::Root())) Log::Warning(w);
+    std::string refused;
+    if (!CanReplay(s.replay, o.replay, AssetDatabase::Root(), refused)) {
+      std::fprintf(stderr, "%s\n", refused.c_str());
+      return kExitBadInput;
+    }
+    RestoreRecordedState(s.replay);
   } else if (keepPreferences) {
     Preferences::Open(ResolveDataDir(o));
   } else {

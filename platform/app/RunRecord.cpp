@@ -136,9 +136,11 @@ bool ReadHeader(const Json& doc, Reader& r, RunRecord& out) {
   if (format != RunRecord::kFormat) return r.Fail("/format", "expected \"" + std::string(RunRecord::kFormat) + "\"");
   int version = 0;
   if (!r.Int(doc, "", "version", 1, std::numeric_limits<int>::max(), version)) return false;
-  if (version != RunRecord::kVersion)
+  if (version < RunRecord::kOldestVersion || version > RunRecord::kVersion)
     return r.Fail("/version", "version " + std::to_string(version) + " is not supported (this build reads " +
+                                  std::to_string(RunRecord::kOldestVersion) + " to " +
                                   std::to_string(RunRecord::kVersion) + ")");
+  if (version >= 2 && !r.String(doc, "", "code", out.code)) return false;
   int64_t seed = 0;
   constexpr int64_t kIntMax = std::numeric_limits<int>::max();
   if (!r.String(doc, "", "build", out.build) || !r.String(doc, "", "dataVersion", out.dataVersion) ||
@@ -352,8 +354,8 @@ class RecordSax {
       return true;
     }
     if (key_ == "format") record_.complete = true;
-    static const char* const kHeader[] = {"format", "version", "build",  "dataVersion", "seed",
-                                          "levels", "frames",  "screen", "preferences"};
+    static const char* const kHeader[] = {"format", "version", "build",  "code",       "dataVersion",
+                                          "seed",   "levels",  "frames", "screen",     "preferences"};
     const bool known = std::find_if(std::begin(kHeader), std::end(kHeader), [&](const char* k) { return key_ == k; }) !=
                        std::end(kHeader);
     if (!known) {  // unknown members are ignored, however large
@@ -501,6 +503,7 @@ std::string FormatRunRecord(const RunRecord& record) {
     header["format"] = RunRecord::kFormat;
     header["version"] = RunRecord::kVersion;
     header["build"] = record.build;
+    header["code"] = record.code;
     header["dataVersion"] = record.dataVersion;
     header["seed"] = record.seed;
     header["levels"] = record.levels;

@@ -13,16 +13,18 @@ namespace platform {
 
 // The file --record writes and --replay reads: the pointer input of a run and everything else the
 // run depended on, so a headless replay repeats it exactly (docs/data-format.md):
-//   {"format": "bamboo-duel-record", "version": 1, "build": "...", "dataVersion": "...",
+//   {"format": "bamboo-duel-record", "version": 2, "build": "...", "code": "...", "dataVersion": "...",
 //    "seed": 5, "levels": 2, "frames": 0, "screen": {...}, "preferences": {"levelIndex": 0},
 //    "frameTimes": [0.0167, ...], "keys": [{"frame": 90, "key": "Escape"}, ...],
 //    "pointerEvents": [{"t": 0.5, "id": 0, "phase": "down", "x": 10, "y": 20}, ...]}
-// (frameTimes and keys only in a windowed run's record).
+// (frameTimes and keys only in a windowed run's record). A version 1 record (before records named
+// their code) reads the same, with `code` empty.
 // A file with "pointerEvents" alone is a bare pointer script (hand-written strokes): it carries
 // input only and the run takes everything else from its command line.
 struct RunRecord {
   static constexpr std::string_view kFormat = "bamboo-duel-record";
-  static constexpr int kVersion = 1;
+  static constexpr int kVersion = 2;
+  static constexpr int kOldestVersion = 1;  // still read: it lacks "code"
   // A record of a thousand autoplay levels is about 35 MB; a file larger than this is not read.
   static constexpr size_t kMaxBytes = 64u << 20;
   // The refresh rates a recorded display may have had (numerator / denominator), in Hz.
@@ -33,6 +35,7 @@ struct RunRecord {
 
   bool complete = false;    // false: a bare pointer script; the fields below up to the events are unset
   std::string build;        // the recording executable's build (BuildVersion())
+  std::string code;         // the code it ran (CodeVersion()); empty in a version 1 record
   std::string dataVersion;  // the asset data it ran on (DataVersion())
   uint32_t seed = 0;        // the shared random generator's seed
   int levels = 0;           // --levels of the recording (0: no limit)

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "platform/core/Fnv1a.h"
+// BAMBOO_CODE_VERSION, written at build time (cmake/CodeVersion.cmake).
+#include "platform/app/CodeVersion.inc"
 
 #ifndef BAMBOO_BUILD_VERSION
 #define BAMBOO_BUILD_VERSION "unknown"
@@ -13,6 +15,8 @@
 namespace platform {
 
 std::string BuildVersion() { return BAMBOO_BUILD_VERSION; }
+
+std::string CodeVersion() { return BAMBOO_CODE_VERSION; }
 
 std::string DataVersion(const std::filesystem::path& root) {
   namespace fs = std::filesystem;

@@ -23,8 +23,8 @@ Quaternion Quaternion::AngleAxis(float angleDegrees, Vector3 axis) {
   if (len < 1e-12f) return Identity();
   Vector3 a = axis / len;
   float half = angleDegrees * Mathf::Deg2Rad * 0.5f;
-  float s = std::sin(half);
-  return {a.x * s, a.y * s, a.z * s, std::cos(half)};
+  float s = Mathf::Sin(half);
+  return {a.x * s, a.y * s, a.z * s, Mathf::Cos(half)};
 }
 
 void Quaternion::ToAngleAxis(float& angleDegrees, Vector3& axis) const {
@@ -32,7 +32,7 @@ void Quaternion::ToAngleAxis(float& angleDegrees, Vector3& axis) const {
   // atan2 of the vector part's length keeps small turns (w near ±1) exact, where acos(w) would
   // lose most of their digits.
   float s = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z);
-  angleDegrees = 2.0f * std::atan2(s, q.w) * Mathf::Rad2Deg;  // 0..360
+  angleDegrees = 2.0f * Mathf::Atan2(s, q.w) * Mathf::Rad2Deg;  // 0..360
   if (s < 1e-12f) {
     axis = Vector3::Right();  // any axis: the angle is 0 or 360
   } else {
@@ -129,17 +129,17 @@ Vector3 Quaternion::EulerAngles() const {
   float ry = 2.0f * (q.x * q.y + q.w * q.z);
   float uy = 1.0f - 2.0f * (q.x * q.x + q.z * q.z);
   float cosPitch = std::sqrt(fx * fx + fz * fz);
-  float pitch = std::atan2(-fy, cosPitch);
+  float pitch = Mathf::Atan2(-fy, cosPitch);
   float yaw, roll;
   if (cosPitch > 1e-6f) {
-    yaw = std::atan2(fx, fz);
-    roll = std::atan2(ry, uy);
+    yaw = Mathf::Atan2(fx, fz);
+    roll = Mathf::Atan2(ry, uy);
   } else {
     // Gimbal lock: yaw and roll turn about the same axis; fold the roll into the yaw, read from
     // the right column's x and z.
     float rx = 1.0f - 2.0f * (q.y * q.y + q.z * q.z);
     float rz = 2.0f * (q.x * q.z - q.w * q.y);
-    yaw = std::atan2(-rz, rx);
+    yaw = Mathf::Atan2(-rz, rx);
     roll = 0.0f;
   }
   return {Wrap360(pitch * Mathf::Rad2Deg), Wrap360(yaw * Mathf::Rad2Deg), Wrap360(roll * Mathf::Rad2Deg)};
@@ -147,7 +147,7 @@ Vector3 Quaternion::EulerAngles() const {
 
 float Quaternion::Angle(const Quaternion& a, const Quaternion& b) {
   float d = std::fabs(Dot(Normalize(a), Normalize(b)));
-  return 2.0f * std::acos(std::min(d, 1.0f)) * Mathf::Rad2Deg;
+  return 2.0f * Mathf::Acos(std::min(d, 1.0f)) * Mathf::Rad2Deg;
 }
 
 bool Quaternion::IsFinite() const {

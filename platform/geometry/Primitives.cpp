@@ -4,6 +4,7 @@
 #include <numbers>
 #include <utility>
 #include <vector>
+#include "platform/core/Mathf.h"
 
 namespace platform {
 
@@ -34,7 +35,7 @@ std::shared_ptr<Mesh> MakeCylinder(int sides, float radius, float height) {
   for (int i = 0; i < sides; ++i) {
     const float a0 = 2 * std::numbers::pi_v<float> * static_cast<float>(i) / static_cast<float>(sides);
     const float a1 = 2 * std::numbers::pi_v<float> * static_cast<float>(i + 1) / static_cast<float>(sides);
-    const Vector3 p0{r * std::cos(a0), 0, r * std::sin(a0)}, p1{r * std::cos(a1), 0, r * std::sin(a1)};
+    const Vector3 p0{r * Mathf::Cos(a0), 0, r * Mathf::Sin(a0)}, p1{r * Mathf::Cos(a1), 0, r * Mathf::Sin(a1)};
     const Vector3 up{0, height / 2, 0};
     const auto b = static_cast<int32_t>(v.size());
     // One side quad, then the top and bottom caps' slices to the axis.

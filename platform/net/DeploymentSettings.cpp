@@ -57,8 +57,8 @@ nlohmann::json ParseNotingDuplicates(const std::string& text, std::set<std::stri
       text,
       [&](int, Event event, nlohmann::json& parsed) {
         switch (event) {
-          case Event::object_start: stack.push_back({true}); break;
-          case Event::array_start: stack.push_back({false}); break;
+          case Event::object_start: stack.push_back(Level{true, 0, {}, {}}); break;
+          case Event::array_start: stack.push_back(Level{false, 0, {}, {}}); break;
           case Event::key:
             stack.back().key = parsed.get<std::string>();
             if (!stack.back().keys.insert(stack.back().key).second) duplicates.insert(pointer());

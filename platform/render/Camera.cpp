@@ -6,6 +6,7 @@
 #include "platform/assets/FieldVisitor.h"
 #include "platform/core/Screen.h"
 #include "platform/scene/Scene.h"
+#include "platform/core/Mathf.h"
 
 namespace platform {
 
@@ -30,7 +31,7 @@ Matrix4x4 Camera::WorldToCameraMatrix() const {
 }
 
 Matrix4x4 Camera::ProjectionMatrix() const {
-  const float f = 1.0f / std::tan(fieldOfView * 0.5f * std::numbers::pi_v<float> / 180.0f);
+  const float f = 1.0f / Mathf::Tan(fieldOfView * 0.5f * std::numbers::pi_v<float> / 180.0f);
   const float n = nearClipPlane, fa = farClipPlane;
   Matrix4x4 p;
   p(0, 0) = f / Aspect();

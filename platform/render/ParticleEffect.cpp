@@ -9,6 +9,7 @@
 #include "platform/core/Time.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/Transform.h"
+#include "platform/core/Mathf.h"
 
 namespace platform {
 namespace {
@@ -39,10 +40,10 @@ void ParticleEffect::Emit() {
   particles_.reserve(particles_.size() + static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) {
     // Uniform over the cone's spherical cap: cos(tilt) uniform in [cos(maxTilt), 1].
-    const float cosTilt = 1.0f - NextUnit() * (1.0f - std::cos(maxTilt));
+    const float cosTilt = 1.0f - NextUnit() * (1.0f - Mathf::Cos(maxTilt));
     const float sinTilt = std::sqrt(std::max(0.0f, 1.0f - cosTilt * cosTilt));
     const float turn = NextUnit() * 2.0f * std::numbers::pi_v<float>;
-    const Vector3 local{sinTilt * std::cos(turn), sinTilt * std::sin(turn), cosTilt};
+    const Vector3 local{sinTilt * Mathf::Cos(turn), sinTilt * Mathf::Sin(turn), cosTilt};
     particles_.push_back({origin, rotation * local * speed, 0.0f, startColor});
   }
 }

@@ -131,7 +131,8 @@ const tests = [
         { name: 'player', rgb: colours.player, lit: true },
         { name: 'enemy', rgb: colours.enemy, lit: true },
       ]);
-      for (const [name, share] of [['sky', 0.05], ['ground', 0.05], ['player', 0.02], ['enemy', 0.02]]) {
+      // The battle camera stands 3.6 m back, so the enemy fills less than 2 % of the picture.
+      for (const [name, share] of [['sky', 0.05], ['ground', 0.05], ['player', 0.02], ['enemy', 0.01]]) {
         assert(counts[name] >= share * total, `${colours.name}: ${name} covers ${counts[name]} of ${total} pixels (${JSON.stringify(counts)})`);
       }
 

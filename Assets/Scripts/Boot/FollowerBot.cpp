@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "Boot/UnitDraw.h"
+#include "platform/core/Mathf.h"
 #include "platform/core/Screen.h"
 
 namespace boot {
@@ -27,8 +29,7 @@ FollowerBot::FollowerBot(platform::ScriptedPointerSource& source, Main& main, ui
     : StrokeBot(source, main, seed, 0x3c6ef372u) {}
 
 void FollowerBot::Plan(std::mt19937& random, Vector2 head, float w, float h, Stroke& out) {
-  std::uniform_real_distribution<float> unit(0, 1);
-  auto between = [&](float lo, float hi) { return lo + (hi - lo) * unit(random); };
+  auto between = [&](float lo, float hi) { return lo + (hi - lo) * UnitDraw(random); };
   auto clampToScreen = [&](Vector2 p) { return Vector2{std::clamp(p.x, 1.0f, w - 1), std::clamp(p.y, 1.0f, h - 1)}; };
   const Vector2 noise{kAimNoise * w / 540, kAimNoise * h / 960};
   auto missed = [&](Vector2 p) {
@@ -37,17 +38,21 @@ void FollowerBot::Plan(std::mt19937& random, Vector2 head, float w, float h, Str
     return clampToScreen(p + Vector2{dx, dy});
   };
 
-  out.look = unit(random) < kLookShare;
+  out.look = UnitDraw(random) < kLookShare;
   out.pause = out.look ? between(kMinLook, kMaxLook) : between(kMinPause, kMaxPause);
-  out.hinted = unit(random) < kHintedShare;
+  out.hinted = UnitDraw(random) < kHintedShare;
   const double seconds = between(kMinStroke, kMaxStroke);
   // Samples from the press to the last move; the lift follows one interval after the last.
   const int samples = std::max(3, static_cast<int>(std::lround(seconds / kSampleInterval)));
   out.points.clear();
   if (out.hinted) {
-    out.aim[0] = clampToScreen(head + Vector2{kLowX * w, kLowY * h});
-    out.aim[1] = clampToScreen(head + Vector2{kHighX * w, kHighY * h});
-    out.aim[2] = clampToScreen(head + Vector2{-kLowX * w, kLowY * h});
+    // The hint draws it from the right; cut after cut from one side would walk the sword to the
+    // other edge of its reach, so half the strokes are its mirror image, as the skilled bot's are.
+    out.fromLeft = UnitDraw(random) < 0.5f;
+    const float side = out.fromLeft ? -1.0f : 1.0f;
+    out.aim[0] = clampToScreen(head + Vector2{side * kLowX * w, kLowY * h});
+    out.aim[1] = clampToScreen(head + Vector2{side * kHighX * w, kHighY * h});
+    out.aim[2] = clampToScreen(head + Vector2{-side * kLowX * w, kLowY * h});
     const Vector2 low = missed(out.aim[0]), high = missed(out.aim[1]), end = missed(out.aim[2]);
     const float flickBend = between(-kMaxBend, kMaxBend), cutBend = between(-kMaxBend, kMaxBend);
     const int flick = std::clamp(static_cast<int>(std::lround((samples - 1) * kFlickShare)), 1, samples - 2);
@@ -57,11 +62,12 @@ void FollowerBot::Plan(std::mt19937& random, Vector2 head, float w, float h, Str
     for (int i = 1; i <= cut; ++i)
       out.points.push_back(clampToScreen(Bowed(high, end, cutBend, static_cast<float>(i) / static_cast<float>(cut))));
   } else {
+    out.fromLeft = false;
     const float side = std::min(w, h);
-    const float angle = 2 * std::numbers::pi_v<float> * unit(random);
+    const float angle = 2 * std::numbers::pi_v<float> * UnitDraw(random);
     const float length = side * between(kMinSlash, kMaxSlash);
     out.aim[0] = {w * between(0.1f, 0.9f), h * between(0.1f, 0.9f)};
-    out.aim[1] = clampToScreen(out.aim[0] + Vector2{length * std::cos(angle), length * std::sin(angle)});
+    out.aim[1] = clampToScreen(out.aim[0] + Vector2{length * platform::Mathf::Cos(angle), length * platform::Mathf::Sin(angle)});
     out.aim[2] = out.aim[1];
     const float bend = between(-kMaxBend, kMaxBend);
     for (int i = 0; i < samples; ++i)

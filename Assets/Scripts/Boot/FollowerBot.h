@@ -10,7 +10,7 @@ namespace boot {
 
 // A person who has seen the first level's hint and copies it, with a person's timing and a
 // person's aim: most strokes are the hint's (down below the enemy's head, a flick up past it, a
-// cut down across it), the rest are slashes anywhere. Each waypoint lands off where it was meant
+// cut down across it; from either side), the rest are slashes anywhere. Each waypoint lands off where it was meant
 // to by an aim error, each leg bows a little to one side, and between strokes the follower
 // pauses, now and then for a longer look. Pixels are screen pixels from the bottom-left; the aim
 // error is given at 540 × 960 and scaled with the screen.
@@ -38,6 +38,7 @@ class FollowerBot : public StrokeBot {
     double pause = 0;    // seconds before the press
     bool look = false;   // the pause was a longer look
     bool hinted = false;  // copies the hint (else a random slash)
+    bool fromLeft = false;  // a hinted stroke drawn mirrored: from left of the head to its right
     std::vector<platform::Vector2> points;  // one sample every kSampleInterval, press to last move
     platform::Vector2 aim[3];  // the waypoints meant, before the aim error (a slash: start, end)
   };

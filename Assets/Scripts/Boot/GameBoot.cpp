@@ -3,9 +3,11 @@
 // the run's pointer script (the same road a finger takes in a window).
 #include <algorithm>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <vector>
 
 #include "Boot/AutoplayBot.h"
 #include "Boot/FollowerBot.h"
@@ -101,6 +103,7 @@ bool CheckLevelTable(const Main& main, std::string& error) {
     error = table->FileName() + ": /levelNames: the table holds no level";
     return false;
   }
+  std::vector<std::shared_ptr<platform::Template>> levels;
   for (int i = 0; i < table->LevelCount(); ++i) {
     std::string reason;
     auto asset = platform::AssetDatabase::Load(std::type_index(typeid(platform::Template)), table->LevelPath(i), &reason);
@@ -109,13 +112,18 @@ bool CheckLevelTable(const Main& main, std::string& error) {
       error = table->FileName() + ": /levelNames/" + std::to_string(i) + ": " + reason;
       return false;
     }
-    if (!CheckLevelFighter(*level, error)) return false;
+    levels.push_back(std::move(level));
   }
   if (!table->PlayerRagdollPrefab() || !table->EnemyRagdollPrefab() || !table->KatanaPrefab()) {
     error = table->FileName() + ": the fighter and katana templates are required";
     return false;
   }
-  return CheckHitEffect(*table->PlayerRagdollPrefab(), error) && CheckHitEffect(*table->EnemyRagdollPrefab(), error);
+  if (!CheckHitEffect(*table->PlayerRagdollPrefab(), error) || !CheckHitEffect(*table->EnemyRagdollPrefab(), error))
+    return false;
+  // The table's fighters first: a fault they share with a level's own enemy is named at its root.
+  for (const auto& level : levels)
+    if (!CheckLevelFighter(*level, error)) return false;
+  return true;
 }
 
 bool BootGame(RunContext& ctx, std::string& error) {

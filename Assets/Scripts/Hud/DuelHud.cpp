@@ -12,6 +12,7 @@
 #include "platform/core/Time.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/core/Mathf.h"
 
 namespace {
 
@@ -70,8 +71,8 @@ void DuelHud::UpdateBar(Bar& bar, const Ragdoll* body, float side, float deltaTi
     bar.fighter = body;
     bar.fill = bar.lost = hp;
   }
-  bar.fill += (hp - bar.fill) * (1 - std::exp(-FillSpeed * deltaTime));
-  bar.lost = std::max(bar.fill, bar.lost + (bar.fill - bar.lost) * (1 - std::exp(-LossSpeed * deltaTime)));
+  bar.fill += (hp - bar.fill) * (1 - platform::Mathf::Exp(-FillSpeed * deltaTime));
+  bar.lost = std::max(bar.fill, bar.lost + (bar.fill - bar.lost) * (1 - platform::Mathf::Exp(-LossSpeed * deltaTime)));
   const float x = (side == 0 ? Margin : -Margin) * k, inner = (side == 0 ? Inset : -Inset) * k;
   bar.back->position = {x, -BarTop * k};
   bar.back->size = {BarWidth * k, BarHeight * k};

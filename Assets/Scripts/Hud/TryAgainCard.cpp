@@ -11,6 +11,7 @@
 #include "platform/core/Time.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/core/Mathf.h"
 
 void TryAgainCard::VisitFields(platform::FieldVisitor& v) { v("main", main); }
 
@@ -45,7 +46,7 @@ void TryAgainCard::OnLateFrame() {
       _failedSeconds += dt;
     }
     const float s = _card->transform().LocalScale().x;
-    const float scale = s + (1 - s) * (1 - std::exp(-PopSpeed * dt));
+    const float scale = s + (1 - s) * (1 - platform::Mathf::Exp(-PopSpeed * dt));
     _card->transform().SetLocalScale({scale, scale, scale});
     const float start = Main::FailedWaitSeconds - DarkenSeconds;
     _darkness = std::clamp((_failedSeconds - start) / DarkenSeconds, 0.0f, 1.0f);

@@ -21,7 +21,7 @@ struct Ring {
   float Angle(int i) const { return (static_cast<float>(i % n) / static_cast<float>(n)) * Mathf::PI * 2.0f; }
   float U(int i) const { return static_cast<float>(i % n) / static_cast<float>(n); }
   Vector3 P(float theta, float rho, float y) const {
-    return Vector3{rho * std::cos(theta), y, rho * std::sin(theta)} + offset;
+    return Vector3{rho * Mathf::Cos(theta), y, rho * Mathf::Sin(theta)} + offset;
   }
 };
 
@@ -97,7 +97,7 @@ std::shared_ptr<platform::Mesh> GenerateCylinderMesh(const CylinderShape& s) {
 
   // Caps: fans around the centre, planar texture projection.
   auto capUV = [&](float theta) {
-    return Vector2{((std::cos(theta) * rc) / r) * 0.5f + 0.5f, ((std::sin(theta) * rc) / r) * 0.5f + 0.5f};
+    return Vector2{((Mathf::Cos(theta) * rc) / r) * 0.5f + 0.5f, ((Mathf::Sin(theta) * rc) / r) * 0.5f + 0.5f};
   };
   const float top = h / 2.0f;
   for (int i = 0; i < n; ++i) {

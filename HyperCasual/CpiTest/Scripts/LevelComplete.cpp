@@ -5,6 +5,7 @@
 #include "platform/assets/FieldVisitor.h"
 #include "platform/core/Time.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/core/Mathf.h"
 
 namespace Morup::HyperCasual {
 
@@ -16,7 +17,7 @@ namespace {
 float ScaleOf(const platform::ui::Image& image) { return image.transform().LocalScale().x; }
 void SetScale(platform::ui::Image& image, float s) { image.transform().SetLocalScale(Vector3{s, s, s}); }
 // The remaining gap closed in `deltaTime` at `speed` per second.
-float Approach(float speed, float deltaTime) { return 1.0f - std::exp(-speed * deltaTime); }
+float Approach(float speed, float deltaTime) { return 1.0f - platform::Mathf::Exp(-speed * deltaTime); }
 
 }  // namespace
 

@@ -12,6 +12,7 @@
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/internal/Access.h"
 #include "platform/physics/internal/WorldState.h"
+#include "platform/core/Mathf.h"
 
 namespace platform {
 
@@ -51,7 +52,7 @@ class SweepRay : public btCollisionWorld::RayResultCallback {
 int ArcPieces(const btTransform& from, const btTransform& to, btScalar radius, btScalar tolerance) {
   const btScalar angle = (to.getRotation() * from.getRotation().inverse()).getAngleShortestPath();
   if (radius <= tolerance || angle <= btScalar(1e-4)) return 1;
-  const btScalar maxAngle = 2 * std::acos(1 - tolerance / radius);
+  const btScalar maxAngle = 2 * platform::Mathf::Acos(1 - tolerance / radius);
   return std::clamp(static_cast<int>(std::ceil(angle / maxAngle)), 1, 16);
 }
 

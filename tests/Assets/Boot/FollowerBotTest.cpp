@@ -65,7 +65,7 @@ TEST(FollowerBot, StrokesStayWithinTheirTimingAimAndShape) {
     const int count = 4000;
     const auto strokes = Strokes(11, count, c.head, c.w, c.h);
     const Vector2 noise{FollowerBot::kAimNoise * c.w / 540, FollowerBot::kAimNoise * c.h / 960};
-    int hinted = 0, looks = 0;
+    int hinted = 0, looks = 0, fromLeft = 0;
     double minPause = 9, maxPause = 0, minLook = 9, maxLook = 0, minSeconds = 9, maxSeconds = 0;
     Vector2 largestMiss{0, 0};
     float largestBow = 0;
@@ -89,11 +89,15 @@ TEST(FollowerBot, StrokesStayWithinTheirTimingAimAndShape) {
       }
       if (s.hinted) {
         ++hinted;
-        // The waypoints meant are the hint's: down and right of the head, up past it, down left.
-        EXPECT_FLOAT_EQ(s.aim[0].x, std::clamp(c.head.x + 0.14f * c.w, 1.0f, c.w - 1));
+        // The waypoints meant are the hint's: down and right of the head, up past it, down left;
+        // or its mirror image.
+        const float side = s.fromLeft ? -1.0f : 1.0f;
+        fromLeft += s.fromLeft;
+        EXPECT_FLOAT_EQ(s.aim[0].x, std::clamp(c.head.x + side * 0.14f * c.w, 1.0f, c.w - 1));
         EXPECT_FLOAT_EQ(s.aim[0].y, std::clamp(c.head.y - 0.28f * c.h, 1.0f, c.h - 1));
+        EXPECT_FLOAT_EQ(s.aim[1].x, std::clamp(c.head.x + side * 0.04f * c.w, 1.0f, c.w - 1));
         EXPECT_FLOAT_EQ(s.aim[1].y, std::clamp(c.head.y + 0.08f * c.h, 1.0f, c.h - 1));
-        EXPECT_FLOAT_EQ(s.aim[2].x, std::clamp(c.head.x - 0.14f * c.w, 1.0f, c.w - 1));
+        EXPECT_FLOAT_EQ(s.aim[2].x, std::clamp(c.head.x - side * 0.14f * c.w, 1.0f, c.w - 1));
         for (const auto& [p, meant] : {std::pair{s.points.front(), s.aim[0]}, std::pair{s.points.back(), s.aim[2]}}) {
           largestMiss.x = std::max(largestMiss.x, std::abs(p.x - meant.x));
           largestMiss.y = std::max(largestMiss.y, std::abs(p.y - meant.y));
@@ -115,6 +119,7 @@ TEST(FollowerBot, StrokesStayWithinTheirTimingAimAndShape) {
     }
     EXPECT_NEAR(static_cast<double>(hinted) / count, FollowerBot::kHintedShare, 0.03);
     EXPECT_NEAR(static_cast<double>(looks) / count, FollowerBot::kLookShare, 0.03);
+    EXPECT_NEAR(static_cast<double>(fromLeft) / hinted, 0.5, 0.04);
     // Every range is used to its ends and never left.
     EXPECT_GE(minPause, 0.2);
     EXPECT_LT(minPause, 0.21);

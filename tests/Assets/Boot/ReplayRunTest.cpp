@@ -137,26 +137,48 @@ TEST_F(ReplayRun, OtherStrokesGiveOtherStateHashes) {
   EXPECT_NE(a.levels[0]["stateHash"], b.levels[0]["stateHash"]);
 }
 
-// A record from another build or other data, or a --seed that disagrees, still replays (with the
-// recorded seed) but says so.
-TEST_F(ReplayRun, DisagreementsWithTheRecordAreWarnedAbout) {
+// A --seed that disagrees with the record is overruled (the recorded seed plays) and said.
+TEST_F(ReplayRun, ASeedThatDisagreesIsWarnedAboutAndTheRecordedOnePlays) {
   const std::string record = (dir / "run.rec").string();
   const GameRun recorded = Play("--replay '" + WriteStrokes("s.json", 0) + "' --record '" + record + "' --seed " +
                                 std::to_string(kSeed) + " --levels 1");
   ASSERT_EQ(recorded.exitCode, 0) << recorded.err;
-  Json file = Json::parse(ReadAll(record));
-  file["build"] = "0.0.1+elsewhere";
-  file["dataVersion"] = "0000000000000000";
-  std::ofstream(record) << file.dump(1);
 
   const GameRun replayed = Play("--replay '" + record + "' --seed 77", "warning");
   ASSERT_EQ(replayed.exitCode, 0) << replayed.err;
   EXPECT_EQ(replayed.levels, recorded.levels);
-  EXPECT_NE(replayed.err.find(record + ": /build: recorded by 0.0.1+elsewhere"), std::string::npos) << replayed.err;
-  EXPECT_NE(replayed.err.find(record + ": /dataVersion: recorded on data 0000000000000000"), std::string::npos)
-      << replayed.err;
   EXPECT_NE(replayed.err.find(record + ": /seed: the recorded seed 3 replaces --seed 77"), std::string::npos)
       << replayed.err;
+}
+
+// A record made by other code or on other data would play another duel: it is refused with status
+// 2, naming both sides' versions, before anything is played or saved.
+TEST_F(ReplayRun, ARecordOfOtherCodeOrDataIsRefusedNamingTheVersions) {
+  const std::string record = (dir / "run.rec").string();
+  const GameRun recorded = Play("--replay '" + WriteStrokes("s.json", 0) + "' --record '" + record + "' --seed " +
+                                std::to_string(kSeed) + " --levels 1");
+  ASSERT_EQ(recorded.exitCode, 0) << recorded.err;
+  const Json original = Json::parse(ReadAll(record));
+  const std::string code = original["code"], data = original["dataVersion"];
+  ASSERT_EQ(code.size(), 16u);
+  const std::string savedBefore = ReadAll(dir / "data" / "prefs.json");
+
+  const std::pair<const char*, std::string> cases[] = {
+      {"code", "/code: recorded by another build of the game (code 00000000deadbeef, data " + data},
+      {"dataVersion", "/dataVersion: recorded by another build of the game (code " + code + ", data 0000000000000000"},
+  };
+  for (const auto& [field, expected] : cases) {
+    SCOPED_TRACE(field);
+    Json file = original;
+    file[field] = std::string(field) == "code" ? "00000000deadbeef" : "0000000000000000";
+    std::ofstream(record) << file.dump(1);
+    const GameRun replayed = Play("--replay '" + record + "'");
+    EXPECT_EQ(replayed.exitCode, 2);
+    EXPECT_TRUE(replayed.levels.empty());
+    EXPECT_NE(replayed.err.find(record + ": " + expected), std::string::npos) << replayed.err;
+    EXPECT_NE(replayed.err.find("; this is code " + code + ", data " + data), std::string::npos) << replayed.err;
+    EXPECT_EQ(ReadAll(dir / "data" / "prefs.json"), savedBefore);
+  }
 }
 
 TEST_F(ReplayRun, AnUnreadableRecordEndsWithStatusTwoNamingFileFieldAndReason) {
@@ -165,7 +187,7 @@ TEST_F(ReplayRun, AnUnreadableRecordEndsWithStatusTwoNamingFileFieldAndReason) {
   const std::string cases[][2] = {  // the file, and its error after "<file>: "
       {"{\"pointerEvents\": [", "not valid JSON"},
       {"{" + header + R"("seed": -1})", "/seed: expected an integer 0..4294967295"},
-      {R"({"format": "bamboo-duel-record", "version": 2})", "/version: version 2 is not supported"},
+      {R"({"format": "bamboo-duel-record", "version": 3})", "/version: version 3 is not supported"},
       {"{" + header + R"("seed": 1, "levels": 1, "frames": 0, "screen": {"width": 0}})",
        "/screen/width: expected an integer 1..65535"},
       {"{" + header + R"("seed": 1, "levels": 1, "frames": 0, )" + screen + R"("preferences": {"levelIndex": "two"}})",

@@ -264,7 +264,8 @@ std::string FindComponent(const nlohmann::ordered_json& node, const std::string&
 TEST_F(BootTest, ShippedDataWithOneBadValueIsABootError) {
   struct Case {
     const char* file;
-    const char* component;  // nullptr: the whole file is replaced by `text`
+    const char* component;  // nullptr: `field` is a pointer from the file's root, or without one the
+                            // whole file is replaced by `text` (or removed)
     const char* field;
     nlohmann::ordered_json value;
     const char* text;
@@ -291,6 +292,9 @@ TEST_F(BootTest, ShippedDataWithOneBadValueIsABootError) {
        "Prefabs/HitEffect.json: %/lifetime: expected 0 .. 3600, got -1"},
       {"Prefabs/HitEffect.json", "ParticleEffect", "/lifetime", 1e38, nullptr,
        "Prefabs/HitEffect.json: %/lifetime: expected 0 .. 3600, got 1e+38"},
+      // A negative blend rate held the camera on the start view for the whole level.
+      {"LevelTable.json", nullptr, "/cameraSetting/blendFactor", -1, nullptr,
+       "LevelTable.json: /cameraSetting/blendFactor: expected 0 .. "},
       {"Prefabs/HitEffect.json", nullptr, nullptr, nullptr, R"({"name": "HitEffect", "components": [{"type": "SoundPlayer"}]})",
        "Prefabs/HitEffect.json: the hit effect of Prefabs/Fighter.json has no ParticleEffect on its root"},
       {"Prefabs/HitEffect.json", nullptr, nullptr, nullptr, nullptr, "Prefabs/HitEffect"},
@@ -308,6 +312,10 @@ TEST_F(BootTest, ShippedDataWithOneBadValueIsABootError) {
       json[nlohmann::ordered_json::json_pointer(at + c.field)] = c.value;
       std::ofstream(assets / c.file) << json.dump(1);
       expected.replace(expected.find('%'), 1, at);
+    } else if (c.field) {
+      nlohmann::ordered_json json = nlohmann::ordered_json::parse(std::ifstream(assets / c.file));
+      json[nlohmann::ordered_json::json_pointer(c.field)] = c.value;
+      std::ofstream(assets / c.file) << json.dump(1);
     } else if (c.text) {
       std::ofstream(assets / c.file) << c.text;
     } else {

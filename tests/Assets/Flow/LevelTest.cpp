@@ -4,6 +4,8 @@
 #include <regex>
 #include <sstream>
 
+#include <nlohmann/json.hpp>
+
 #include "FlowWorld.h"
 #include "Katana.h"
 #include "platform/core/Log.h"
@@ -149,7 +151,7 @@ TEST(Level, ALevelsOwnEnemyTemplatesReplaceTheTablesForTheEnemyAlone) {
     const char* enemyKatana;
   };
   const Case cases[] = {
-      {"Shipped", "", "Fighter", 350, "Katana"},  // an old level file: the table's templates
+      {"Old", "", "Fighter", 350, "Katana"},  // an old level file: the table's templates
       {"OwnBody", R"(, "enemyRagdollPrefab": "asset:Prefabs/BigEnemy")", "BigEnemy", 900, "Katana"},
       {"OwnKatana", R"(, "enemyKatanaPrefab": "asset:Prefabs/LongKatana")", "Fighter", 350, "LongKatana"},
       {"Both", R"(, "enemyRagdollPrefab": "asset:Prefabs/BigEnemy", "enemyKatanaPrefab": "asset:Prefabs/LongKatana")",
@@ -157,13 +159,24 @@ TEST(Level, ALevelsOwnEnemyTemplatesReplaceTheTablesForTheEnemyAlone) {
       {"Null", R"(, "enemyRagdollPrefab": null, "enemyKatanaPrefab": null)", "Fighter", 350, "Katana"},
   };
   const std::filesystem::path src = BAMBOO_ASSET_ROOT;
-  const std::string level0 = ReadFile(src / "Levels/Level0.json");
+  // Level0 as a level file without the fields: the shipped one names its own enemy.
+  nlohmann::ordered_json level0 = nlohmann::ordered_json::parse(ReadFile(src / "Levels/Level0.json"));
+  level0["components"][0].erase("enemyRagdollPrefab");
+  level0["components"][0].erase("enemyKatanaPrefab");
   std::vector<std::pair<std::string, std::string>> levels;
   std::vector<std::string> names;
   for (const Case& c : cases) {
-    std::string json = std::regex_replace(level0, std::regex(R"("name": "Level0")"), std::string("\"name\": \"") + c.name + "\"");
-    json = std::regex_replace(json, std::regex(R"("stalemateSeconds": 120)"), std::string("\"stalemateSeconds\": 120") + c.fields);
-    levels.emplace_back(c.name, json);
+    nlohmann::ordered_json level = level0;
+    level["name"] = c.name;
+    const std::string json = level.dump();
+    // The fields go in as text, as a designer would type them.
+    const std::string withFields = std::regex_replace(json, std::regex(R"("stalemateSeconds":120(\.0)?)"),
+                                                      std::string("$&") + c.fields);
+    EXPECT_NE(withFields.find(std::string("\"name\":\"") + c.name), std::string::npos);
+    if (*c.fields) {
+      EXPECT_NE(withFields, json);
+    }
+    levels.emplace_back(c.name, withFields);
     names.emplace_back(c.name);
   }
   std::string body = std::regex_replace(ReadFile(src / "Prefabs/EnemyFighter.json"), std::regex(R"("name": "Fighter")"),

@@ -4,6 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
 
 #include "FlowWorld.h"
 #include "platform/input/PointerEventSystem.h"
@@ -24,6 +29,19 @@ Vector2 Gesture(double t, double seconds) {
   return {0.5f, static_cast<float>(y + 0.4)};
 }
 
+// The last level with the table's enemy and katana, the fighters 1.3 m apart: where the opening cut
+// reaches and kills (the shipped level's own enemy is too tough for one cut).
+std::string ReachLevel() {
+  std::ifstream in(std::filesystem::path(BAMBOO_ASSET_ROOT) / "Levels/Level9.json");
+  nlohmann::ordered_json level = nlohmann::ordered_json::parse(in);
+  level["name"] = "Reach";
+  level["components"][0].erase("enemyRagdollPrefab");
+  level["components"][0].erase("enemyKatanaPrefab");
+  for (auto& child : level["children"])
+    if (child["name"] == "Enemy") child["transform"]["position"][2] = 1.3;
+  return level.dump();
+}
+
 struct Outcome {
   float enemyHpAfter;  // the head's hit points ratio 0.6 s after the load
   bool enemyDead;
@@ -34,7 +52,7 @@ struct Outcome {
 // its cut starts `cutDelay` seconds after the load.
 // With `liftAt` ≥ 0 the finger lifts at that frame after the load and presses again at the next.
 Outcome PlayAcrossLoad(int pressFrames, double cutDelay, double seconds, int liftAt = -1) {
-  FlowWorld w({"Level9", "Level9"});  // the fighters 1.3 m apart, where the opening cut reaches
+  FlowWorld w({"Reach", "Reach"}, -1, {{"Reach", ReachLevel()}});
   platform::PointerTracker tracker;
   auto& events = w.scene.Extension<platform::PointerEventSystem>();
   const float side = static_cast<float>(std::min(platform::Screen::width(), platform::Screen::height()));

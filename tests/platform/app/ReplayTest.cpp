@@ -75,35 +75,70 @@ TEST(Replay, ABareScriptLeavesTheCommandLineAlone) {
   EXPECT_EQ(o.levels, 2);
 }
 
-TEST(Replay, TheRecordedStartComesBackAndOtherBuildsOrDataAreWarnedAbout) {
-  const fs::path assets = fs::temp_directory_path() / ("bamboo-replay-assets-" + std::to_string(::getpid()));
-  fs::create_directories(assets);
-  std::ofstream(assets / "Scene.json") << "{}";
+TEST(Replay, TheRecordedStartComesBack) {
   RunRecord r = Recorded();
-  r.build = BuildVersion();
-  r.dataVersion = DataVersion(assets);
   r.screenWidth = 720;
   r.screenHeight = 1280;
   r.refreshRate = {90, 1};
   r.preferences = {{"replay.test.index", 4}};
 
   // Preferences are never opened in this test: the store is memory only, as in a replay.
-  EXPECT_TRUE(RestoreRecordedState(r, "run.rec", assets).empty());
+  RestoreRecordedState(r);
   EXPECT_EQ(Screen::width(), 720);
   EXPECT_EQ(Screen::height(), 1280);
   EXPECT_EQ(Screen::currentRefreshRate().numerator, 90u);
   EXPECT_EQ(Preferences::GetInt("replay.test.index", -1), 4);
   EXPECT_TRUE(Preferences::DataDir().empty());
-
-  r.build = "0.0.9+old";
-  std::ofstream(assets / "Scene.json") << "{\"name\": \"changed\"}";
-  const std::vector<std::string> warnings = RestoreRecordedState(r, "run.rec", assets);
-  EXPECT_EQ(warnings.size(), 2u);
-  EXPECT_TRUE(Mentions(warnings, "run.rec: /build: recorded by 0.0.9+old, replayed by " + BuildVersion()));
-  EXPECT_TRUE(Mentions(warnings, "run.rec: /dataVersion: recorded on data " + r.dataVersion));
   Screen::Reset();
   Preferences::DeleteKey("replay.test.index");
+}
+
+// Only the code and data a record was made with replay it; the refusal names both sides.
+TEST(Replay, ARecordReplaysOnlyOnItsOwnCodeAndData) {
+  const fs::path assets = fs::temp_directory_path() / ("bamboo-replay-assets-" + std::to_string(::getpid()));
+  fs::create_directories(assets);
+  std::ofstream(assets / "Scene.json") << "{}";
+  const std::string data = DataVersion(assets), code = CodeVersion(), build = BuildVersion();
+  const std::string here = "this is code " + code + ", data " + data + ", build " + build;
+  struct Case {
+    const char* name;
+    std::string code, data, build;
+    std::string error;  // empty: it replays
+  };
+  const Case cases[] = {
+      {"this build's record", code, data, "0.0.9+another-checkout", ""},
+      {"other code", "00000000deadbeef", data, build,
+       "run.rec: /code: recorded by another build of the game (code 00000000deadbeef, data " + data + ", build " +
+           build + "); " + here + ": a record replays only on the code and data it was recorded with"},
+      {"other data", code, "0123456789abcdef", build,
+       "run.rec: /dataVersion: recorded by another build of the game (code " + code +
+           ", data 0123456789abcdef, build " + build + "); " + here},
+      {"a version 1 record of this build", "", data, build, ""},
+      {"a version 1 record of another build", "", data, "0.0.9+old",
+       "run.rec: /version: a version 1 record names no code version; it replays only on the build and data it names "
+       "(build 0.0.9+old, data " + data + "), and " + here},
+      {"a version 1 record on other data", "", "0123456789abcdef", build, "run.rec: /version: a version 1 record"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RunRecord r = Recorded();
+    r.code = c.code;
+    r.dataVersion = c.data;
+    r.build = c.build;
+    std::string error;
+    EXPECT_EQ(CanReplay(r, "run.rec", assets, error), c.error.empty()) << error;
+    EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
+  }
+  RunRecord script;  // a bare pointer script names nothing and is input only
+  std::string error;
+  EXPECT_TRUE(CanReplay(script, "s.json", assets, error)) << error;
   fs::remove_all(assets);
+}
+
+TEST(Replay, TheCodeVersionIsSixteenHexDigits) {
+  const std::string code = CodeVersion();
+  ASSERT_EQ(code.size(), 16u);
+  EXPECT_EQ(code.find_first_not_of("0123456789abcdef"), std::string::npos) << code;
 }
 
 }  // namespace

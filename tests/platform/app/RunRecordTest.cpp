@@ -44,6 +44,7 @@ RunRecord Sample() {
   RunRecord r;
   r.complete = true;
   r.build = "0.1.0+abc1234";
+  r.code = "5eed5eed5eed5eed";
   r.dataVersion = "00ff00ff00ff00ff";
   r.seed = 4294967295u;
   r.levels = 3;
@@ -67,8 +68,8 @@ TEST_F(RecordFile, ACompleteRecordIsReadableJsonAndReadsBackBitForBit) {
   ASSERT_TRUE(SaveRunRecord(File("run.rec"), r, error)) << error;
   const std::string text = Read(File("run.rec"));
   // The header in a fixed order, one member and one event per line.
-  EXPECT_EQ(text.rfind("{\n \"format\": \"bamboo-duel-record\",\n \"version\": 1,\n \"build\": \"0.1.0+abc1234\",\n"
-                       " \"dataVersion\": \"00ff00ff00ff00ff\",\n \"seed\": 4294967295,\n \"levels\": 3,\n"
+  EXPECT_EQ(text.rfind("{\n \"format\": \"bamboo-duel-record\",\n \"version\": 2,\n \"build\": \"0.1.0+abc1234\",\n"
+                       " \"code\": \"5eed5eed5eed5eed\",\n \"dataVersion\": \"00ff00ff00ff00ff\",\n \"seed\": 4294967295,\n \"levels\": 3,\n"
                        " \"frames\": 600,\n",
                        0),
             0u)
@@ -79,6 +80,7 @@ TEST_F(RecordFile, ACompleteRecordIsReadableJsonAndReadsBackBitForBit) {
   ASSERT_TRUE(LoadRunRecord(File("run.rec"), back, error)) << error;
   EXPECT_TRUE(back.complete);
   EXPECT_EQ(back.build, r.build);
+  EXPECT_EQ(back.code, r.code);
   EXPECT_EQ(back.dataVersion, r.dataVersion);
   EXPECT_EQ(back.seed, r.seed);
   EXPECT_EQ(back.levels, r.levels);
@@ -117,6 +119,22 @@ TEST_F(RecordFile, ABarePointerScriptIsInputOnly) {
   EXPECT_EQ(FormatRunRecord(r), "{\n \"pointerEvents\": [\n  {\"t\":2.0,\"id\":1,\"phase\":\"down\",\"x\":5.0,\"y\":6.0}\n ]\n}\n");
 }
 
+// A record from before records named their code still reads: its code is empty, which the replay
+// then judges by its build (Replay.h).
+TEST_F(RecordFile, AVersionOneRecordReadsWithoutACodeVersion) {
+  nlohmann::json doc = nlohmann::json::parse(FormatRunRecord(Sample()));
+  doc["version"] = 1;
+  doc.erase("code");
+  std::ofstream(File("old.rec")) << doc.dump(1);
+  RunRecord back;
+  std::string error;
+  ASSERT_TRUE(LoadRunRecord(File("old.rec"), back, error)) << error;
+  EXPECT_TRUE(back.complete);
+  EXPECT_EQ(back.build, "0.1.0+abc1234");
+  EXPECT_EQ(back.code, "");
+  EXPECT_EQ(back.pointerEvents.size(), Sample().pointerEvents.size());
+}
+
 TEST_F(RecordFile, MalformedRecordsAreRefusedNamingTheFieldAndTheReason) {
   // A valid record with one member replaced (or removed, for a null replacement).
   const auto with = [](const char* key, const char* json) {
@@ -147,7 +165,8 @@ TEST_F(RecordFile, MalformedRecordsAreRefusedNamingTheFieldAndTheReason) {
       {"[1]", ": /pointerEvents: expected an array"},
       {with("/format", "\"other\""), ": /format: expected \"bamboo-duel-record\""},
       {with("/version", "0"), ": /version: expected an integer 1.."},
-      {with("/version", "2"), ": /version: version 2 is not supported (this build reads 1)"},
+      {with("/version", "3"), ": /version: version 3 is not supported (this build reads 1 to 2)"},
+      {with("/code", "null"), ": /code: expected a string"},
       {with("/build", "7"), ": /build: expected a string"},
       {with("/dataVersion", "null"), ": /dataVersion: expected a string"},
       {with("/seed", "4294967296"), ": /seed: expected an integer 0..4294967295"},
