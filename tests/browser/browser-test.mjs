@@ -354,7 +354,7 @@ const tests = [
     get quietBrowser() { return quietBrowser; },
     measures,
   }),
-  ...replayTests({ get url() { return server.url; }, get browser() { return browser; } }),
+  ...replayTests({ get url() { return server.url; }, get browser() { return browser; }, webDir }),
 ];
 
 tests.push(...siteTests({ webDir, measures, get browser() { return browser; } }));

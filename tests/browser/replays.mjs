@@ -1,9 +1,9 @@
 // Replays between the page and the desktop game: a run played in the page and saved through its
 // own "Save replay" replays natively and in the page with the same level lines; a desktop record
-// opened in the page replays on screen with the same lines; bad records are refused on the page
-// and leave the saved level alone.
+// opened in the page or named by a same-origin ?replay= address replays on screen with the same
+// lines; bad records are refused on the page and leave the saved level alone.
 import { spawnSync } from 'node:child_process';
-import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { copyFileSync, existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { assert, evaluate, openPage, repoRoot, waitFor } from './harness.mjs';
@@ -32,7 +32,12 @@ const messageOf = (page) => evaluate(page, () => {
 export function replayTests(env) {
   let tmp;
   const scratch = () => (tmp ||= mkdtempSync(path.join(os.tmpdir(), 'bamboo-replays-')));
-  const cleanUp = () => { if (tmp) rmSync(tmp, { recursive: true, force: true }); tmp = undefined; };
+  const cleanUps = [];
+  const cleanUp = () => {
+    for (const fn of cleanUps.splice(0)) fn();
+    if (tmp) rmSync(tmp, { recursive: true, force: true });
+    tmp = undefined;
+  };
 
   return [
     {
@@ -106,18 +111,35 @@ export function replayTests(env) {
         }
       },
     },
-    {
-      name: 'a desktop record opened in the page replays on screen with the same level lines, and leaves the saved level alone',
+    ...[
+      // Given to the page as a file, or named by a same-origin ?replay= address.
+      { how: 'opened in the page', seed: 1, open: (page, file) => page.setInputFiles('#replay-file', file) },
+      {
+        how: 'named by a same-origin ?replay= address', seed: 2,
+        open: async (page, file) => {
+          const served = `replay-test-${process.pid}-${path.basename(file)}`;
+          copyFileSync(file, path.join(env.webDir, served));
+          cleanUps.push(() => rmSync(path.join(env.webDir, served), { force: true }));
+          await page.goto(`${env.url}?debug-keys&replay=${encodeURIComponent(served)}`, { waitUntil: 'load' });
+        },
+      },
+    ].map(({ how, seed, open }) => ({
+      name: `a desktop record ${how} replays on screen with the same level lines, and leaves the saved level alone`,
       fn: async () => {
         const context = await env.browser.newContext(desktop);
         try {
           const file = path.join(scratch(), 'desktop-run.json');
-          const expected = levelLines(runDesktop(['--autoplay', '--levels', '1', '--seed', '1', '--record', file, '--json']));
+          const expected = levelLines(runDesktop(['--autoplay', '--levels', '1', '--seed', String(seed), '--record', file, '--json']));
           assert(expected.length === 1, `the desktop run printed ${expected.length} level lines`);
-          const { page, watch } = await openPage(context, env.url);
+          const { page, watch } = await openPage(context, `${env.url}?debug-keys`);
           await waitForLevel(page, 'Level0');
-          assert(await prefInt(page, 'levelIndex', 0) === 0, 'a fresh page does not start at the first level');
-          await page.setInputFiles('#replay-file', file);
+          // A saved level to keep: the first level cleared (the record starts from the first).
+          await page.locator('#canvas').focus();
+          await page.keyboard.press('c');
+          await waitForLevel(page, 'Level1');
+          await waitFor(page, 'levelIndex 1 saved', () => window.Module.bamboo.prefInt('levelIndex', 0) === 1);
+          const mark = watch.lines.length;
+          await open(page, file);
           // The page reloads into the replay, which ends with the record's levels.
           await waitFor(page, 'the replay to start', () => {
             const t = document.getElementById('replay-title');
@@ -129,21 +151,22 @@ export function replayTests(env) {
             const m = document.getElementById('replay-message-text');
             return m && m.textContent.includes('The replay is over');
           }, undefined, 600000);
-          const lines = levelLines(watch.lines);
+          const lines = levelLines(watch.lines.slice(mark));
           assert(JSON.stringify(lines) === JSON.stringify(expected),
             `the desktop printed:\n${expected.join('\n')}\nthe page replayed:\n${lines.join('\n')}`);
+          assert(!(await evaluate(page, () => location.search.includes('replay='))), 'the address still names the replay');
           // Back to the game: the player's own saved level, as before the replay.
           await page.click('#replay-back');
-          await waitForLevel(page, 'Level0');
+          await waitForLevel(page, 'Level1');
           assert(await evaluate(page, () => !document.getElementById('replay-title')), 'still replaying after Back to the game');
-          assert(await prefInt(page, 'levelIndex', -1) === 0, 'the replay changed the saved level');
+          assert(await prefInt(page, 'levelIndex', -1) === 1, 'the replay changed the saved level');
           assert(watch.errors.length === 0, `console errors:\n${watch.errors.join('\n')}`);
         } finally {
           await context.close();
           cleanUp();
         }
       },
-    },
+    })),
     {
       name: 'a bad, foreign or too large record gets a message on the page; the game goes on and the saved level stays',
       fn: async () => {
@@ -156,6 +179,7 @@ export function replayTests(env) {
           const cases = [
             { name: 'not-a-record.json', text: 'hello, this is not a record', says: ['not-a-record.json'] },
             { name: 'other-build.json', text: JSON.stringify({ ...goodRecord, code: '0123456789abcdef', build: '0.0.1+elsewhere' }), says: ['another build', '0123456789abcdef'] },
+            { name: 'old-other-build.json', text: JSON.stringify({ ...goodRecord, version: 1, code: undefined, build: '0.0.1+elsewhere' }), says: ['/version', '0.0.1+elsewhere'] },
             { name: 'other-data.json', text: JSON.stringify({ ...goodRecord, dataVersion: '0123456789abcdef' }), says: ['/dataVersion'] },
             { name: 'strokes.json', text: JSON.stringify({ pointerEvents: [] }), says: ['strokes.json', 'pointer events only'] },
             { name: 'huge.json', bytes: 65 << 20, drop: true, says: ['huge.json', 'larger'] },

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/app/Replay.h"
 #include "platform/app/Run.h"
 #include "platform/app/RunRecord.h"
-#include "platform/app/RunVersion.h"
 #include "platform/assets/AssetDatabase.h"
 #include "platform/core/Files.h"
 #include "platform/core/Time.h"
@@ -28,15 +28,9 @@ std::string WhyNotReplayable(const std::string& path, const std::string& name) {
     return name + ": holds pointer events only (a pointer script), not a recorded run: nothing says how the run began";
   static const std::vector<std::string> kEveryKey;
   if (!CheckRecordKeyNames(record, name, g_run && g_run->keyNames ? *g_run->keyNames : kEveryKey, why)) return why;
-  // Another build or other data plays another duel: the replay would show something that never
-  // happened, so it is refused rather than shown.
-  const std::string build = BuildVersion();
-  if (record.build != build)
-    return name + ": /build: recorded by build " + record.build + "; this page is build " + build +
-           ": a record replays only in the build that made it";
-  const std::string data = DataVersion(AssetDatabase::Root());
-  if (record.dataVersion != data)
-    return name + ": /dataVersion: recorded on game data " + record.dataVersion + "; this page's data is " + data;
+  // Another build or other data plays another duel: the same check as a --replay on the command
+  // line, so the page and the desktop refuse the same records with the same words.
+  if (!CanReplay(record, name, AssetDatabase::Root(), why)) return why;
   return {};
 }
 

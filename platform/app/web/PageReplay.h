@@ -14,7 +14,8 @@ struct RunContext;
 //                                     called `name` in messages) can be replayed by this build:
 //                                     empty text, or the reason, naming the file, the field and why
 //                                     (not a record, a bare pointer script, unknown keys, another
-//                                     build or other asset data, larger than RunRecord::kMaxBytes)
+//                                     build or other asset data, as CanReplay says for --replay,
+//                                     larger than RunRecord::kMaxBytes)
 //   bamboo_replay_paused()            1 while the game's clock stands still (the pause card shows)
 // and tells the page when the run is over (Module.bambooRunEnded(status), when the page defines it).
 // Checking reads the file and nothing else: no saved progress is read or written.
