@@ -57,7 +57,12 @@ const storeNames = (page) => evaluate(page, () => caches.keys());
 
 async function drawsLevel(page, what) {
   await waitForLevel(page, 'Level0');
-  await waitFor(page, `${what}: the loading card to go`, () => document.getElementById('loading').classList.contains('done'));
+  // The card fades out over a quarter of a second: a picture taken during the fade sees the
+  // level through it, its colours mixed with the card's.
+  await waitFor(page, `${what}: the loading card to go`, () => {
+    const card = document.getElementById('loading');
+    return card.classList.contains('done') && getComputedStyle(card).opacity === '0';
+  });
   const colours = levelColours(0);
   const { counts, total } = await countColours(page, await page.screenshot(), [
     { name: 'sky', rgb: colours.sky, lit: false },
