@@ -160,7 +160,10 @@ export function replayTests(env) {
           await waitForLevel(page, 'Level1');
           assert(await evaluate(page, () => !document.getElementById('replay-title')), 'still replaying after Back to the game');
           assert(await prefInt(page, 'levelIndex', -1) === 1, 'the replay changed the saved level');
-          assert(watch.errors.length === 0, `console errors:\n${watch.errors.join('\n')}`);
+          // The page reloads itself into the replay and back: what it had in flight then (an icon
+          // the browser fetches when it likes) is cancelled, which is no fault.
+          const errors = watch.errors.filter((e) => !(e.startsWith('request failed:') && e.endsWith('net::ERR_ABORTED')));
+          assert(errors.length === 0, `console errors:\n${errors.join('\n')}`);
         } finally {
           await context.close();
           cleanUp();
