@@ -76,8 +76,7 @@ struct Session : RunState {
       // A replay recorded anew by a driver that keeps no frame times of its own (headless) keeps
       // the replayed ones, as far as it ran, so the new record replays alike.
       if (!record.hasFrameTimes && replay.hasFrameTimes) {
-        const auto n = std::min(replay.frameTimes.size(), static_cast<size_t>(std::max<int64_t>(result.frames, 0)));
-        record.frameTimes.assign(replay.frameTimes.begin(), replay.frameTimes.begin() + static_cast<std::ptrdiff_t>(n));
+        record.frameTimes = replay.frameTimes.Prefix(static_cast<size_t>(std::max<int64_t>(result.frames, 0)));
         record.hasFrameTimes = true;
       }
       // A key pressed as the window closed came before no frame: nothing of the run saw it. Keys
