@@ -1,9 +1,24 @@
 #include "platform/app/FrameTimes.h"
 
 #include <algorithm>
-#include <bit>
+#include <cstring>
 
 namespace platform {
+namespace {
+
+// A double's bits and back (memcpy: the browser build's library has no std::bit_cast).
+uint64_t Bits(double d) {
+  uint64_t u = 0;
+  std::memcpy(&u, &d, sizeof u);
+  return u;
+}
+double FromBits(uint64_t u) {
+  double d = 0;
+  std::memcpy(&d, &u, sizeof d);
+  return d;
+}
+
+}  // namespace
 
 FrameTimes::FrameTimes(std::initializer_list<double> seconds) {
   for (double s : seconds) push_back(s);
@@ -23,7 +38,7 @@ void FrameTimes::clear() {
 void FrameTimes::Seal() {
   // Distinct by bits, so -0 and 0 (equal as numbers) each come back as they went in.
   std::vector<uint64_t> bits(tail_.size());
-  std::transform(tail_.begin(), tail_.end(), bits.begin(), [](double d) { return std::bit_cast<uint64_t>(d); });
+  std::transform(tail_.begin(), tail_.end(), bits.begin(), Bits);
   std::vector<uint64_t> table = bits;
   std::sort(table.begin(), table.end());
   table.erase(std::unique(table.begin(), table.end()), table.end());
@@ -40,7 +55,7 @@ void FrameTimes::Seal() {
     b.values = std::move(tail_);
   } else {
     b.values.reserve(distinct);
-    for (uint64_t u : table) b.values.push_back(std::bit_cast<double>(u));
+    for (uint64_t u : table) b.values.push_back(FromBits(u));
     b.codes.reserve(n * b.width);
     for (size_t i = 0; b.width > 0 && i < n; ++i) {
       const auto code = static_cast<uint16_t>(std::lower_bound(table.begin(), table.end(), bits[i]) - table.begin());

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
+#include <cstring>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -12,6 +12,12 @@ namespace {
 
 using platform::FrameTimes;
 constexpr size_t kBlock = FrameTimes::kBlockFrames;
+
+uint64_t Bits(double d) {
+  uint64_t u = 0;
+  std::memcpy(&u, &d, sizeof u);
+  return u;
+}
 
 // Every shape a block can be stored in, each across several blocks and an unfinished one, reads
 // back bit for bit (a replay hands each frame exactly the seconds it had), and the repeated shapes
@@ -42,10 +48,10 @@ TEST(FrameTimes, EveryShapeReadsBackBitForBitInItsPromisedSpace) {
     }
     ASSERT_EQ(times.size(), frames);
     size_t wrong = 0;
-    for (size_t i = 0; i < frames; ++i) wrong += std::bit_cast<uint64_t>(times[i]) != std::bit_cast<uint64_t>(want[i]);
+    for (size_t i = 0; i < frames; ++i) wrong += Bits(times[i]) != Bits(want[i]);
     EXPECT_EQ(wrong, 0u);
     size_t i = 0;
-    for (double s : times) wrong += std::bit_cast<uint64_t>(s) != std::bit_cast<uint64_t>(want[i++]);
+    for (double s : times) wrong += Bits(s) != Bits(want[i++]);
     EXPECT_EQ(i, frames);
     EXPECT_EQ(wrong, 0u);
 
