@@ -13,6 +13,7 @@
 #include "platform/app/RenderScale.h"
 #include "platform/app/PlayerLoop.h"
 #include "platform/app/sdl/SdlPointerInput.h"
+#include "platform/app/web/LateFiles.h"
 #include "platform/app/web/PageProbe.h"
 #include "platform/assets/AssetDatabase.h"
 #include "platform/audio/AudioDevice.h"
@@ -153,6 +154,7 @@ bool BrowserDriver::Open(RunContext& context, PointerTracker& pointers, std::str
   Clock::UseReal();
   Application::SetQuitOffered(false);
   w.run = &context;
+  ExpectLateFiles();  // before the game asks for them
   w.audio = AudioDevice::OpenOutput();
   if (w.audio) context.loop.AddOutputStep(w.audio->OutputStep());
   w.input = std::make_unique<SdlPointerInput>(pointers);
