@@ -28,14 +28,14 @@
 #include <memory>
 #include <string>
 
-#include "Enemy.h"
-#include "Katana.h"
-#include "Level.h"
-#include "Main.h"
-#include "Player.h"
-#include "Ragdoll.h"
-#include "RagdollPart.h"
-#include "TwoBoneIK.h"
+#include "Assets/Scripts/Enemy.h"
+#include "Assets/Scripts/Katana.h"
+#include "Assets/Scripts/Level.h"
+#include "Assets/Scripts/Main.h"
+#include "Assets/Scripts/Player.h"
+#include "Assets/Scripts/Ragdoll.h"
+#include "Assets/Scripts/RagdollPart.h"
+#include "Assets/Scripts/TwoBoneIK.h"
 #include "bench/AllocCounter.h"
 #include "bench/BenchRun.h"
 #include "platform/app/Options.h"

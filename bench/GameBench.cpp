@@ -27,15 +27,15 @@
 #include <string>
 #include <utility>
 
-#include "Main.h"
+#include "Assets/Scripts/Main.h"
 #include "bench/AllocCounter.h"
 #include "bench/BenchRun.h"
-#include "platform/app/PointerInput.h"
-#include "platform/app/headless/HeadlessDriver.h"
 #include "platform/app/Options.h"
 #include "platform/app/PlayerLoop.h"
+#include "platform/app/PointerInput.h"
 #include "platform/app/Run.h"
 #include "platform/app/RunState.h"
+#include "platform/app/headless/HeadlessDriver.h"
 #include "platform/assets/AssetDatabase.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/core/Log.h"

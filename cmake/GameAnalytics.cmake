@@ -7,5 +7,6 @@ bamboo_library(game_analytics
     ${CMAKE_SOURCE_DIR}/HyperCasual/CpiTest/Scripts/RegisterAnalytics.cpp
     ${CMAKE_SOURCE_DIR}/HyperCasual/CpiTest/Web/Scripts/BrowserAnalyticsWrapper.cpp
     ${CMAKE_SOURCE_DIR}/HyperCasual/CpiTest/Web/Scripts/WebglCpiTestKit.cpp
+    ${CMAKE_SOURCE_DIR}/HyperCasual/CpiTest/Scripts/AdKeysCpiTest.h
   PUBLIC platform_scene platform_render platform_java
   DEPS platform_assets platform_prefs platform_net platform_page nlohmann_json::nlohmann_json)

@@ -17,5 +17,8 @@ bamboo_library(game_fighters
     ${_s}/MeshCreator/CylinderCreator.cpp
     ${_s}/Ground.cpp
     ${_s}/VolumeManager.cpp
+    # Headers with no source of their own, listed so the layer check knows their library.
+    ${_s}/PidStep.h
+    ${_s}/RagdollSetting.h
+    ${_s}/DuelPhysics.h
   PUBLIC game_sound platform_render platform_physics platform_assets)
-target_include_directories(game_fighters PUBLIC ${_s})

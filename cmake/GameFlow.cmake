@@ -22,14 +22,18 @@ bamboo_library(game_flow
     ${_s}/GameAudio.cpp
     ${_s}/PauseMenu.cpp
     ${_s}/Boot/RegisterFlow.cpp
+    # Headers with no source of their own, listed so the layer check knows their library.
+    ${_s}/PlayerSpawn.h
+    ${_s}/Hud/HealthColor.h
+    ${_s}/Hud/HudScale.h
+    ${_s}/Hud/HudFighters.h
   PUBLIC game_fighters game_sound game_analytics platform_input platform_render platform_assets platform_scene
     platform_core
   DEPS platform_audio platform_physics platform_prefs)
-target_include_directories(game_flow PUBLIC ${_s})
 
 # The game's boot: registers every component and loads Assets/Resources/Scene.json.
 bamboo_library(bamboo_game_boot
   SOURCES ${_s}/Boot/GameBoot.cpp ${_s}/Boot/RunRecorder.cpp ${_s}/Boot/ViewShares.cpp ${_s}/Boot/StateHash.cpp ${_s}/Boot/StrokeBot.cpp ${_s}/Boot/AutoplayBot.cpp
-    ${_s}/Boot/NewcomerBot.cpp ${_s}/Boot/FollowerBot.cpp
+    ${_s}/Boot/NewcomerBot.cpp ${_s}/Boot/FollowerBot.cpp ${_s}/Boot/UnitDraw.h
   PUBLIC game_flow platform_app
   DEPS platform_audio)

@@ -1,6 +1,6 @@
-#include "AlphaChangerByCamera.h"
+#include "Assets/Scripts/AlphaChangerByCamera.h"
 
-#include "VirtualCameraManager.h"
+#include "Assets/Scripts/VirtualCameraManager.h"
 #include "platform/assets/FieldVisitor.h"
 #include "platform/core/Mathf.h"
 #include "platform/core/Vector3.h"

@@ -1,4 +1,4 @@
-#include "Enemy.h"
+#include "Assets/Scripts/Enemy.h"
 
 #include "platform/assets/FieldVisitor.h"
 #include "platform/core/Random.h"

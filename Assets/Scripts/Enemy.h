@@ -1,7 +1,7 @@
 #pragma once
-#include "Katana.h"
-#include "Player.h"
-#include "Ragdoll.h"
+#include "Assets/Scripts/Katana.h"
+#include "Assets/Scripts/Player.h"
+#include "Assets/Scripts/Ragdoll.h"
 #include "platform/core/Color.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Routine.h"

@@ -1,4 +1,4 @@
-#include "GameAudio.h"
+#include "Assets/Scripts/GameAudio.h"
 
 #include "platform/assets/FieldVisitor.h"
 #include "platform/audio/AudioDevice.h"

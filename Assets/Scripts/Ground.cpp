@@ -1,4 +1,4 @@
-#include "Ground.h"
+#include "Assets/Scripts/Ground.h"
 
 #include "platform/render/MeshRenderer.h"
 #include "platform/scene/SceneObject.h"

@@ -1,5 +1,5 @@
 #pragma once
-#include "MeshCreator/MeshCreator.h"
+#include "Assets/Scripts/MeshCreator/MeshCreator.h"
 #include "platform/scene/Component.h"
 
 // The level's floor: starts the mesh creator on its own object, which builds (and, with a mesh

@@ -1,10 +1,10 @@
-#include "Katana.h"
+#include "Assets/Scripts/Katana.h"
 
 #include <vector>
 
-#include "MeshCreator/CylinderCreator.h"
-#include "MeshCreator/MeshCreator.h"
-#include "Ragdoll.h"
+#include "Assets/Scripts/MeshCreator/CylinderCreator.h"
+#include "Assets/Scripts/MeshCreator/MeshCreator.h"
+#include "Assets/Scripts/Ragdoll.h"
 #include "platform/assets/FieldVisitor.h"
 #include "platform/core/Mathf.h"
 #include "platform/physics/FixedJoint.h"

@@ -1,6 +1,6 @@
 #pragma once
+#include "Assets/Scripts/RagdollPart.h"
 #include "HyperCasual/Scripts/SoundPlayer.h"
-#include "RagdollPart.h"
 #include "platform/core/Vector3.h"
 #include "platform/physics/Collision.h"
 #include "platform/scene/Component.h"

@@ -1,13 +1,13 @@
-#include "Level.h"
+#include "Assets/Scripts/Level.h"
 
 #include <algorithm>
 #include <limits>
 
-#include "Ground.h"
-#include "Katana.h"
-#include "LevelTable.h"
-#include "Main.h"
-#include "Ragdoll.h"
+#include "Assets/Scripts/Ground.h"
+#include "Assets/Scripts/Katana.h"
+#include "Assets/Scripts/LevelTable.h"
+#include "Assets/Scripts/Main.h"
+#include "Assets/Scripts/Ragdoll.h"
 #include "platform/assets/FieldVisitor.h"
 #include "platform/assets/Instantiate.h"
 #include "platform/core/Log.h"

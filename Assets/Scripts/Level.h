@@ -2,10 +2,10 @@
 #include <memory>
 #include <vector>
 
-#include "AlphaChangerByCamera.h"
-#include "Enemy.h"
-#include "Player.h"
-#include "VirtualCamera.h"
+#include "Assets/Scripts/AlphaChangerByCamera.h"
+#include "Assets/Scripts/Enemy.h"
+#include "Assets/Scripts/Player.h"
+#include "Assets/Scripts/VirtualCamera.h"
 #include "platform/assets/Asset.h"
 #include "platform/core/Vector2.h"
 #include "platform/scene/Component.h"

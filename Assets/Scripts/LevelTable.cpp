@@ -1,8 +1,8 @@
-#include "LevelTable.h"
+#include "Assets/Scripts/LevelTable.h"
 
 #include <typeindex>
 
-#include "Level.h"
+#include "Assets/Scripts/Level.h"
 #include "platform/assets/AssetDatabase.h"
 #include "platform/assets/FieldVisitor.h"
 #include "platform/assets/Instantiate.h"

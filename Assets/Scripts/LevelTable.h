@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "Ragdoll.h"
-#include "VirtualCameraManager.h"
+#include "Assets/Scripts/Ragdoll.h"
+#include "Assets/Scripts/VirtualCameraManager.h"
 #include "platform/assets/Asset.h"
 #include "platform/scene/Transform.h"
 

@@ -1,4 +1,4 @@
-#include "Main.h"
+#include "Assets/Scripts/Main.h"
 
 #include <limits>
 

@@ -3,15 +3,15 @@
 #include <memory>
 #include <string>
 
+#include "Assets/Scripts/GameAudio.h"
+#include "Assets/Scripts/Level.h"
+#include "Assets/Scripts/LevelTable.h"
+#include "Assets/Scripts/VirtualCameraManager.h"
+#include "Assets/Scripts/VolumeManager.h"
 #include "HyperCasual/CpiTest/Scripts/CpiTestKit.h"
 #include "HyperCasual/CpiTest/Scripts/FullScreenInputHandler.h"
 #include "HyperCasual/CpiTest/Scripts/LevelComplete.h"
-#include "GameAudio.h"
 #include "HyperCasual/Scripts/SoundManager.h"
-#include "Level.h"
-#include "LevelTable.h"
-#include "VirtualCameraManager.h"
-#include "VolumeManager.h"
 #include "platform/core/Screen.h"
 #include "platform/input/PointerHandlers.h"
 #include "platform/render/Camera.h"

@@ -1,8 +1,8 @@
-#include "PauseMenu.h"
+#include "Assets/Scripts/PauseMenu.h"
 
 #include <algorithm>
 
-#include "GameAudio.h"
+#include "Assets/Scripts/GameAudio.h"
 #include "platform/app/Application.h"
 #include "platform/assets/FieldVisitor.h"
 #include "platform/core/Log.h"

@@ -1,6 +1,6 @@
-#include "PidPosition.h"
+#include "Assets/Scripts/PidPosition.h"
 
-#include "PidStep.h"
+#include "Assets/Scripts/PidStep.h"
 
 using platform::Vector3;
 

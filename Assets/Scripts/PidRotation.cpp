@@ -1,6 +1,6 @@
-#include "PidRotation.h"
+#include "Assets/Scripts/PidRotation.h"
 
-#include "PidStep.h"
+#include "Assets/Scripts/PidStep.h"
 #include "platform/core/Mathf.h"
 
 using platform::Mathf;

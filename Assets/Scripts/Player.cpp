@@ -1,4 +1,4 @@
-#include "Player.h"
+#include "Assets/Scripts/Player.h"
 
 #include "platform/assets/FieldVisitor.h"
 #include "platform/scene/SceneObject.h"

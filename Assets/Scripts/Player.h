@@ -1,7 +1,7 @@
 #pragma once
-#include "Katana.h"
-#include "Ragdoll.h"
-#include "VolumeManager.h"
+#include "Assets/Scripts/Katana.h"
+#include "Assets/Scripts/Ragdoll.h"
+#include "Assets/Scripts/VolumeManager.h"
 #include "platform/core/Color.h"
 #include "platform/core/Vector2.h"
 #include "platform/scene/Component.h"

@@ -1,13 +1,13 @@
-#include "Ragdoll.h"
+#include "Assets/Scripts/Ragdoll.h"
 
 #include <cmath>
 
-#include "Katana.h"
+#include "Assets/Scripts/Katana.h"
 #include "platform/assets/FieldVisitor.h"
 #include "platform/assets/Instantiate.h"
+#include "platform/core/Mathf.h"
 #include "platform/render/ParticleEffect.h"
 #include "platform/scene/SceneObject.h"
-#include "platform/core/Mathf.h"
 
 using platform::Quaternion;
 using platform::Vector2;

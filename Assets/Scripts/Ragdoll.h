@@ -2,12 +2,12 @@
 #include <memory>
 #include <vector>
 
+#include "Assets/Scripts/PidPosition.h"
+#include "Assets/Scripts/PidRotation.h"
+#include "Assets/Scripts/RagdollPart.h"
+#include "Assets/Scripts/RagdollSetting.h"
+#include "Assets/Scripts/TwoBoneIK.h"
 #include "HyperCasual/Scripts/SoundPlayer.h"
-#include "PidPosition.h"
-#include "PidRotation.h"
-#include "RagdollPart.h"
-#include "RagdollSetting.h"
-#include "TwoBoneIK.h"
 #include "platform/assets/Asset.h"
 #include "platform/core/Color.h"
 #include "platform/core/Vector2.h"

@@ -1,8 +1,8 @@
-#include "RagdollPart.h"
+#include "Assets/Scripts/RagdollPart.h"
 
 #include <cmath>
 
-#include "Ragdoll.h"
+#include "Assets/Scripts/Ragdoll.h"
 #include "platform/render/MaterialPropertyBlock.h"
 #include "platform/render/PropertyId.h"
 #include "platform/scene/SceneObject.h"

@@ -1,6 +1,6 @@
 #pragma once
-#include "MeshCreator/MeshCreator.h"
-#include "RagdollSetting.h"
+#include "Assets/Scripts/MeshCreator/MeshCreator.h"
+#include "Assets/Scripts/RagdollSetting.h"
 #include "platform/core/Color.h"
 #include "platform/core/Quaternion.h"
 #include "platform/core/Vector3.h"

@@ -1,6 +1,6 @@
-#include "Scenery.h"
+#include "Assets/Scripts/Scenery.h"
 
-#include "MeshCreator/MeshCreator.h"
+#include "Assets/Scripts/MeshCreator/MeshCreator.h"
 #include "platform/scene/SceneObject.h"
 
 void Scenery::OnCreate() {

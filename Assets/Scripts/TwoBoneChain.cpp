@@ -1,4 +1,4 @@
-#include "TwoBoneChain.h"
+#include "Assets/Scripts/TwoBoneChain.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
-#include "TwoBoneIK.h"
+#include "Assets/Scripts/TwoBoneIK.h"
 
-#include "TwoBoneChain.h"
+#include "Assets/Scripts/TwoBoneChain.h"
 #include "platform/assets/FieldVisitor.h"
 
 void TwoBoneIK::VisitFields(platform::FieldVisitor& v) {

@@ -1,5 +1,5 @@
 #pragma once
-#include "RagdollPart.h"
+#include "Assets/Scripts/RagdollPart.h"
 #include "platform/core/Quaternion.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Transform.h"

@@ -1,8 +1,8 @@
-#include "VirtualCamera.h"
+#include "Assets/Scripts/VirtualCamera.h"
 
 #include <limits>
 
-#include "VirtualCameraManager.h"
+#include "Assets/Scripts/VirtualCameraManager.h"
 #include "platform/assets/FieldVisitor.h"
 
 void VirtualCamera::VisitFields(platform::FieldVisitor& v) {

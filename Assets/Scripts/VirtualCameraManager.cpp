@@ -1,10 +1,10 @@
-#include "VirtualCameraManager.h"
+#include "Assets/Scripts/VirtualCameraManager.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
-#include "Level.h"
+#include "Assets/Scripts/Level.h"
 #include "platform/assets/FieldVisitor.h"
 #include "platform/core/Mathf.h"
 #include "platform/core/Quaternion.h"

@@ -1,7 +1,7 @@
 #pragma once
 #include <vector>
 
-#include "VirtualCamera.h"
+#include "Assets/Scripts/VirtualCamera.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Ref.h"

@@ -1,4 +1,4 @@
-#include "VolumeManager.h"
+#include "Assets/Scripts/VolumeManager.h"
 
 #include <cmath>
 

@@ -1,9 +1,9 @@
-#include "Boot/AutoplayBot.h"
+#include "Assets/Scripts/Boot/AutoplayBot.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "Boot/UnitDraw.h"
+#include "Assets/Scripts/Boot/UnitDraw.h"
 #include "platform/core/Screen.h"
 
 namespace boot {

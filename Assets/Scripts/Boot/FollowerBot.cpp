@@ -1,10 +1,10 @@
-#include "Boot/FollowerBot.h"
+#include "Assets/Scripts/Boot/FollowerBot.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
-#include "Boot/UnitDraw.h"
+#include "Assets/Scripts/Boot/UnitDraw.h"
 #include "platform/core/Mathf.h"
 #include "platform/core/Screen.h"
 

@@ -3,7 +3,7 @@
 #include <random>
 #include <vector>
 
-#include "Boot/StrokeBot.h"
+#include "Assets/Scripts/Boot/StrokeBot.h"
 #include "platform/core/Vector2.h"
 
 namespace boot {

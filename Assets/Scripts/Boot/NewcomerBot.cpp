@@ -1,10 +1,10 @@
-#include "Boot/NewcomerBot.h"
+#include "Assets/Scripts/Boot/NewcomerBot.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
-#include "Boot/UnitDraw.h"
+#include "Assets/Scripts/Boot/UnitDraw.h"
 #include "platform/core/Mathf.h"
 #include "platform/core/Screen.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "Boot/StrokeBot.h"
+#include "Assets/Scripts/Boot/StrokeBot.h"
 
 namespace boot {
 

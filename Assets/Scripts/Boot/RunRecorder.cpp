@@ -1,12 +1,12 @@
-#include "Boot/RunRecorder.h"
+#include "Assets/Scripts/Boot/RunRecorder.h"
 
 #include <cstdio>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
-#include "Boot/StateHash.h"
-#include "Boot/ViewShares.h"
+#include "Assets/Scripts/Boot/StateHash.h"
+#include "Assets/Scripts/Boot/ViewShares.h"
 #include "platform/app/Application.h"
 #include "platform/core/Fnv1a.h"
 

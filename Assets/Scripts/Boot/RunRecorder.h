@@ -2,7 +2,7 @@
 #include <optional>
 #include <string>
 
-#include "Main.h"
+#include "Assets/Scripts/Main.h"
 #include "platform/app/Run.h"
 #include "platform/scene/Component.h"
 

@@ -1,8 +1,8 @@
-#include "Boot/StateHash.h"
+#include "Assets/Scripts/Boot/StateHash.h"
 
 #include <vector>
 
-#include "RagdollPart.h"
+#include "Assets/Scripts/RagdollPart.h"
 #include "platform/core/Fnv1a.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/scene/SceneObject.h"

@@ -1,8 +1,8 @@
-#include "Boot/StrokeBot.h"
+#include "Assets/Scripts/Boot/StrokeBot.h"
 
 #include <algorithm>
 
-#include "Ragdoll.h"
+#include "Assets/Scripts/Ragdoll.h"
 #include "platform/core/Screen.h"
 #include "platform/core/Time.h"
 #include "platform/render/Camera.h"

@@ -3,7 +3,7 @@
 #include <random>
 #include <vector>
 
-#include "Main.h"
+#include "Assets/Scripts/Main.h"
 #include "platform/core/Vector2.h"
 #include "platform/input/ScriptedPointerSource.h"
 #include "platform/scene/Component.h"

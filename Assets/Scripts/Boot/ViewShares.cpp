@@ -1,7 +1,7 @@
-#include "Boot/ViewShares.h"
+#include "Assets/Scripts/Boot/ViewShares.h"
 
-#include "Katana.h"
-#include "Ragdoll.h"
+#include "Assets/Scripts/Katana.h"
+#include "Assets/Scripts/Ragdoll.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/SceneObject.h"

@@ -1,7 +1,7 @@
 #pragma once
 #include <vector>
 
-#include "Main.h"
+#include "Assets/Scripts/Main.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Ref.h"

@@ -1,13 +1,13 @@
-#include "Hud/BodySilhouette.h"
+#include "Assets/Scripts/Hud/BodySilhouette.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "Hud/HealthColor.h"
-#include "Hud/HudFighters.h"
-#include "Hud/HudScale.h"
-#include "Main.h"
-#include "Ragdoll.h"
+#include "Assets/Scripts/Hud/HealthColor.h"
+#include "Assets/Scripts/Hud/HudFighters.h"
+#include "Assets/Scripts/Hud/HudScale.h"
+#include "Assets/Scripts/Main.h"
+#include "Assets/Scripts/Ragdoll.h"
 #include "platform/assets/FieldVisitor.h"
 #include "platform/core/Time.h"
 #include "platform/scene/Scene.h"

@@ -1,25 +1,25 @@
-#include "Hud/DuelHud.h"
+#include "Assets/Scripts/Hud/DuelHud.h"
 
 #include <algorithm>
 #include <cmath>
 #include <string>
 
-#include "Hud/HealthColor.h"
-#include "Hud/HudScale.h"
-#include "Main.h"
-#include "Ragdoll.h"
+#include "Assets/Scripts/Hud/HealthColor.h"
+#include "Assets/Scripts/Hud/HudScale.h"
+#include "Assets/Scripts/Main.h"
+#include "Assets/Scripts/Ragdoll.h"
 #include "platform/assets/FieldVisitor.h"
+#include "platform/core/Mathf.h"
 #include "platform/core/Time.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
-#include "platform/core/Mathf.h"
 
 namespace {
 
 // Layout in 540 × 960 pixels (times HudScale()).
 constexpr float Margin = 22, LevelTop = 44, LevelHeight = 40;
 constexpr float LabelTop = 92, LabelHeight = 22, BarTop = 118, BarWidth = 220, BarHeight = 20, Inset = 3;
-constexpr float NoteTop = 160, NoteHeight = 24;
+constexpr float NoteTop = 160, NoteHeight = 24, SoundTop = 222;
 
 platform::ui::Image& MakeImage(platform::Scene& scene, platform::Transform& parent, const char* name,
                                platform::Color color) {
@@ -44,6 +44,10 @@ void DuelHud::OnStart() {
   note.color = {1, 0.55f, 0.45f, 1};
   note.SetVisible(false);
   _unsaved = &note;
+  auto& sound = scene().CreateObject("Sound", &transform()).AddComponent<HudText>();
+  sound.anchor = {0.5f, 1};
+  sound.SetVisible(false);
+  _sound = &sound;
   MakeBar(_player, "YOU", 0);
   MakeBar(_enemy, "ENEMY", 1);
 }
@@ -87,6 +91,23 @@ void DuelHud::UpdateBar(Bar& bar, const Ragdoll* body, float side, float deltaTi
   bar.label->SetVisible(visible);
 }
 
+void DuelHud::UpdateSoundNote(bool visible) {
+  const GameAudio* audio = main ? main->gameAudio.Get() : nullptr;
+  const int muted = audio ? static_cast<int>(audio->Muted()) : -1;
+  if (muted >= 0 && _seenMuted >= 0 && muted != _seenMuted) {
+    _sound->SetText(muted ? "SOUND OFF" : "SOUND ON");
+    _soundLeft = SoundNoteSeconds;
+  }
+  _seenMuted = muted;
+  const bool running = platform::Time::timeScale() > 0;
+  // The pause card ends the note: its button says the same, and a note should not outlive it.
+  _soundLeft = running ? std::max(0.0f, _soundLeft - platform::Time::unscaledDeltaTime()) : 0;
+  const float k = HudScale();
+  _sound->position = {0, -SoundTop * k};
+  _sound->height = NoteHeight * k;
+  _sound->SetVisible(visible && _soundLeft > 0);
+}
+
 void DuelHud::OnLateFrame() {
   Level* level = main ? main->CurrentLevel() : nullptr;
   const bool visible = level && main->SequencePhase() != Main::Phase::Idle;
@@ -101,6 +122,7 @@ void DuelHud::OnLateFrame() {
   _unsaved->position = {0, -NoteTop * k};
   _unsaved->height = NoteHeight * k;
   _unsaved->SetVisible(main && main->ProgressUnsaved());
+  UpdateSoundNote(visible);
   const Player* player = level ? level->GetPlayer() : nullptr;
   const Enemy* enemy = level ? level->GetEnemy() : nullptr;
   const Ragdoll* playerBody = player ? player->Ragdoll() : nullptr;

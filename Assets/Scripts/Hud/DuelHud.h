@@ -1,5 +1,5 @@
 #pragma once
-#include "Hud/HudText.h"
+#include "Assets/Scripts/Hud/HudText.h"
 #include "platform/render/ui/Image.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Ref.h"
@@ -13,7 +13,9 @@ class Ragdoll;
 // decides death): the fill follows them within a few frames, a pale band behind it shows the
 // recent loss and drains slowly. Shown while a level is in play or ending; reads Main, writes
 // only its own images. Under the bars, "PROGRESS NOT SAVED" while Main could not store the last
-// clear (a read-only or full data folder), until a later clear is stored.
+// clear (a read-only or full data folder), until a later clear is stored. For SoundNoteSeconds
+// after the sound is switched off or on during play (the M key: away from the pause card, whose
+// button shows it, nothing else would), "SOUND OFF" or "SOUND ON" below that.
 class DuelHud : public platform::Component {
  public:
   static constexpr const char* kTypeName = "DuelHud";
@@ -31,6 +33,8 @@ class DuelHud : public platform::Component {
   const HudText* LevelLabel() const { return _level.Get(); }
   const HudText* UnsavedNote() const { return _unsaved.Get(); }
   static constexpr const char* UnsavedText = "PROGRESS NOT SAVED";
+  const HudText* SoundNote() const { return _sound.Get(); }
+  static constexpr float SoundNoteSeconds = 1.5f;  // real time
 
  protected:
   void OnStart() override;
@@ -45,9 +49,13 @@ class DuelHud : public platform::Component {
   };
   void MakeBar(Bar& bar, const char* name, float side);
   void UpdateBar(Bar& bar, const Ragdoll* body, float side, float deltaTime, bool visible);
+  void UpdateSoundNote(bool visible);
 
   platform::Ref<HudText> _level;
   platform::Ref<HudText> _unsaved;
+  platform::Ref<HudText> _sound;
+  int _seenMuted = -1;      // -1: no sound switch seen yet
+  float _soundLeft = 0;     // seconds the sound note still shows
   int _shownIndex = -1;
   Bar _player, _enemy;
 };

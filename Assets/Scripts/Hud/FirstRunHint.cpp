@@ -1,12 +1,12 @@
-#include "Hud/FirstRunHint.h"
+#include "Assets/Scripts/Hud/FirstRunHint.h"
 
 #include <algorithm>
 #include <cmath>
 #include <string>
 
-#include "Hud/HudScale.h"
-#include "Main.h"
-#include "Ragdoll.h"
+#include "Assets/Scripts/Hud/HudScale.h"
+#include "Assets/Scripts/Main.h"
+#include "Assets/Scripts/Ragdoll.h"
 #include "platform/assets/FieldVisitor.h"
 #include "platform/core/Screen.h"
 #include "platform/core/Time.h"

@@ -1,7 +1,7 @@
 #pragma once
 #include <array>
 
-#include "Hud/HudText.h"
+#include "Assets/Scripts/Hud/HudText.h"
 #include "platform/core/Vector2.h"
 #include "platform/render/ui/Image.h"
 #include "platform/scene/Component.h"

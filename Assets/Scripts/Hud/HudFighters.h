@@ -1,9 +1,9 @@
 #pragma once
-#include "Enemy.h"
-#include "Level.h"
-#include "Main.h"
-#include "Player.h"
-#include "Ragdoll.h"
+#include "Assets/Scripts/Enemy.h"
+#include "Assets/Scripts/Level.h"
+#include "Assets/Scripts/Main.h"
+#include "Assets/Scripts/Player.h"
+#include "Assets/Scripts/Ragdoll.h"
 
 // The two bodies of the level in play, for the HUD: none while no level is loaded or when the level
 // lacks that fighter.

@@ -1,11 +1,11 @@
-#include "Hud/HudText.h"
+#include "Assets/Scripts/Hud/HudText.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <string>
 
-#include "Hud/HudScale.h"
+#include "Assets/Scripts/Hud/HudScale.h"
 #include "platform/assets/FieldVisitor.h"
 #include "platform/core/Screen.h"
 #include "platform/scene/Scene.h"

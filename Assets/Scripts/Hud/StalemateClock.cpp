@@ -1,12 +1,12 @@
-#include "Hud/StalemateClock.h"
+#include "Assets/Scripts/Hud/StalemateClock.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
-#include "Hud/HudScale.h"
-#include "Level.h"
-#include "Main.h"
+#include "Assets/Scripts/Hud/HudScale.h"
+#include "Assets/Scripts/Level.h"
+#include "Assets/Scripts/Main.h"
 #include "platform/assets/FieldVisitor.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"

@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "Hud/HudText.h"
+#include "Assets/Scripts/Hud/HudText.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Ref.h"
 

@@ -1,17 +1,17 @@
-#include "Hud/TryAgainCard.h"
+#include "Assets/Scripts/Hud/TryAgainCard.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "Hud/HudScale.h"
-#include "Level.h"
-#include "Main.h"
+#include "Assets/Scripts/Hud/HudScale.h"
+#include "Assets/Scripts/Level.h"
+#include "Assets/Scripts/Main.h"
 #include "platform/assets/FieldVisitor.h"
+#include "platform/core/Mathf.h"
 #include "platform/core/Screen.h"
 #include "platform/core/Time.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
-#include "platform/core/Mathf.h"
 
 void TryAgainCard::VisitFields(platform::FieldVisitor& v) { v("main", main); }
 

@@ -1,4 +1,4 @@
-#include "MeshCreator/CylinderCreator.h"
+#include "Assets/Scripts/MeshCreator/CylinderCreator.h"
 
 #include "platform/assets/FieldVisitor.h"
 #include "platform/core/Log.h"

@@ -1,8 +1,8 @@
 #pragma once
 #include <memory>
 
-#include "MeshCreator/CylinderMesh.h"
-#include "MeshCreator/MeshCreator.h"
+#include "Assets/Scripts/MeshCreator/CylinderMesh.h"
+#include "Assets/Scripts/MeshCreator/MeshCreator.h"
 #include "platform/render/Material.h"
 
 namespace MeshCreator {

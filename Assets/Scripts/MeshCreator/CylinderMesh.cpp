@@ -1,4 +1,4 @@
-#include "CylinderMesh.h"
+#include "Assets/Scripts/MeshCreator/CylinderMesh.h"
 
 #include <cmath>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "MeshCreator/MeshCreator.h"
+#include "Assets/Scripts/MeshCreator/MeshCreator.h"
 
 #include "platform/assets/FieldVisitor.h"
 #include "platform/scene/SceneObject.h"

@@ -1,4 +1,4 @@
-#include "FullScreenInputHandler.h"
+#include "HyperCasual/CpiTest/Scripts/FullScreenInputHandler.h"
 
 #include <algorithm>
 

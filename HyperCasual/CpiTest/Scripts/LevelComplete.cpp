@@ -1,4 +1,4 @@
-#include "LevelComplete.h"
+#include "HyperCasual/CpiTest/Scripts/LevelComplete.h"
 
 #include <cmath>
 

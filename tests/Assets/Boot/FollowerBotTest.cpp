@@ -1,4 +1,4 @@
-#include "Boot/FollowerBot.h"
+#include "Assets/Scripts/Boot/FollowerBot.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "Boot/StateHash.h"
+#include "Assets/Scripts/Boot/StateHash.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "Boot/ViewShares.h"
+#include "Assets/Scripts/Boot/ViewShares.h"
 
 #include <gtest/gtest.h>
 

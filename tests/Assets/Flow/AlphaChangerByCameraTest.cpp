@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "AlphaChangerByCamera.h"
-#include "Level.h"
-#include "VirtualCamera.h"
-#include "VirtualCameraManager.h"
+#include "Assets/Scripts/AlphaChangerByCamera.h"
+#include "Assets/Scripts/Level.h"
+#include "Assets/Scripts/VirtualCamera.h"
+#include "Assets/Scripts/VirtualCameraManager.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/PropertyId.h"

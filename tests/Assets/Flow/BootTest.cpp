@@ -9,12 +9,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "Assets/Scripts/Hud/DuelHud.h"
+#include "Assets/Scripts/Main.h"
+#include "Assets/Scripts/PauseMenu.h"
 #include "HyperCasual/CpiTest/Scripts/CpiTestKit.h"
 #include "HyperCasual/CpiTest/Web/Scripts/WebglCpiTestKit.h"
 #include "HyperCasual/Scripts/SoundManager.h"
-#include "Hud/DuelHud.h"
-#include "Main.h"
-#include "PauseMenu.h"
 #include "platform/app/Application.h"
 #include "platform/app/Options.h"
 #include "platform/app/PlayerLoop.h"

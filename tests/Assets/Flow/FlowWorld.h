@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "Boot/RegisterFlow.h"
-#include "DuelPhysics.h"
+#include "Assets/Scripts/Boot/RegisterFlow.h"
+#include "Assets/Scripts/DuelPhysics.h"
+#include "Assets/Scripts/Main.h"
+#include "Assets/Scripts/RegisterFighters.h"
 #include "HyperCasual/CpiTest/Scripts/RegisterAnalytics.h"
 #include "HyperCasual/CpiTest/Web/Scripts/WebglCpiTestKit.h"
 #include "HyperCasual/Scripts/SoundComponents.h"
-#include "Main.h"
-#include "RegisterFighters.h"
 #include "platform/app/Run.h"
 #include "platform/assets/AssetDatabase.h"
 #include "platform/assets/Instantiate.h"

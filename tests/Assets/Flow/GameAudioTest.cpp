@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
+#include "Assets/Scripts/GameAudio.h"
 #include "FlowWorld.h"
-#include "GameAudio.h"
 #include "HyperCasual/Scripts/SoundChannel.h"
 #include "platform/audio/AudioDevice.h"
 

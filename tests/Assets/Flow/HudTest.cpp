@@ -5,13 +5,14 @@
 #include "FlowWorld.h"
 #include <cmath>
 
-#include "Hud/BodySilhouette.h"
-#include "Hud/DuelHud.h"
-#include "Hud/FirstRunHint.h"
-#include "Hud/HealthColor.h"
-#include "Hud/HudText.h"
-#include "Hud/StalemateClock.h"
-#include "Hud/TryAgainCard.h"
+#include "Assets/Scripts/Hud/BodySilhouette.h"
+#include "Assets/Scripts/Hud/DuelHud.h"
+#include "Assets/Scripts/Hud/FirstRunHint.h"
+#include "Assets/Scripts/Hud/HealthColor.h"
+#include "Assets/Scripts/Hud/HudText.h"
+#include "Assets/Scripts/Hud/StalemateClock.h"
+#include "Assets/Scripts/Hud/TryAgainCard.h"
+#include "Assets/Scripts/PauseMenu.h"
 #include "platform/core/Screen.h"
 #include "platform/render/ui/Image.h"
 
@@ -118,6 +119,40 @@ TEST(DuelHud, ShowsTheLevelNumberAndBothFightersHeadHealth) {
   EXPECT_EQ(Must(hud.LevelLabel()).text, "LEVEL 8");
   EXPECT_FLOAT_EQ(hud.PlayerFill(), 1);
   EXPECT_FLOAT_EQ(hud.EnemyFill(), 1);
+}
+
+TEST(DuelHud, ASoundSwitchDuringPlayIsShownForAMomentAndOnThePauseCardOnlyByItsButton) {
+  FlowWorld w(kTwo);
+  w.Frames(2);
+  const DuelHud& hud = Find<DuelHud>(w);
+  GameAudio& audio = Must(w.M().gameAudio.Get());
+  const HudText& note = Must(hud.SoundNote());
+  EXPECT_FALSE(note.Visible());  // the stored setting applied at start is no switch
+
+  const bool wasMuted = audio.Muted();
+  audio.ToggleMute();  // as the M key does
+  w.Frame();
+  EXPECT_TRUE(note.Visible());
+  EXPECT_EQ(note.text, wasMuted ? "SOUND ON" : "SOUND OFF");
+  w.Frames(static_cast<int>(DuelHud::SoundNoteSeconds / FlowWorld::kFrame) - 5);
+  EXPECT_TRUE(note.Visible());
+  w.Frames(10);
+  EXPECT_FALSE(note.Visible());
+  audio.ToggleMute();
+  w.Frame();
+  EXPECT_EQ(note.text, wasMuted ? "SOUND OFF" : "SOUND ON");
+
+  // On the card its button shows the state; resuming brings no late note.
+  PauseMenu& pause = Find<PauseMenu>(w);
+  pause.Pause();
+  w.Frame();
+  EXPECT_FALSE(note.Visible());
+  audio.ToggleMute();
+  w.Frames(3);
+  EXPECT_FALSE(note.Visible());
+  pause.Resume();
+  w.Frames(2);
+  EXPECT_FALSE(note.Visible());
 }
 
 TEST(TryAgainCard, UpThroughTheFailedWaitThenTheRetryComesOutOfTheDark) {

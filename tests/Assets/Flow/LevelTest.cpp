@@ -6,8 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "Assets/Scripts/Katana.h"
 #include "FlowWorld.h"
-#include "Katana.h"
 #include "platform/core/Log.h"
 
 using platform::LogCapture;

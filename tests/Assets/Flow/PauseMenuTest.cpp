@@ -1,9 +1,9 @@
 // The pause card on the real scene, played through the real player loop and pointer events.
 #include <gtest/gtest.h>
 
+#include "Assets/Scripts/GameAudio.h"
+#include "Assets/Scripts/PauseMenu.h"
 #include "FlowWorld.h"
-#include "GameAudio.h"
-#include "PauseMenu.h"
 #include "platform/app/Application.h"
 #include "platform/app/PlayerLoop.h"
 #include "platform/input/PointerEventSystem.h"

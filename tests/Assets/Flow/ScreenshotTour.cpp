@@ -12,12 +12,12 @@
 #include <filesystem>
 #include <string>
 
-#include "Boot/AutoplayBot.h"
-#include "Hud/DuelHud.h"
-#include "Hud/FirstRunHint.h"
-#include "Main.h"
-#include "PauseMenu.h"
-#include "Ragdoll.h"
+#include "Assets/Scripts/Boot/AutoplayBot.h"
+#include "Assets/Scripts/Hud/DuelHud.h"
+#include "Assets/Scripts/Hud/FirstRunHint.h"
+#include "Assets/Scripts/Main.h"
+#include "Assets/Scripts/PauseMenu.h"
+#include "Assets/Scripts/Ragdoll.h"
 #include "platform/app/Options.h"
 #include "platform/app/PlayerLoop.h"
 #include "platform/app/PointerInput.h"

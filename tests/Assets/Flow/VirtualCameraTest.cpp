@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "Level.h"
-#include "VirtualCamera.h"
-#include "VirtualCameraManager.h"
+#include "Assets/Scripts/Level.h"
+#include "Assets/Scripts/VirtualCamera.h"
+#include "Assets/Scripts/VirtualCameraManager.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/Scene.h"
 

@@ -2,7 +2,7 @@
 
 #include <set>
 
-#include "MeshCreator/CylinderMesh.h"
+#include "Assets/Scripts/MeshCreator/CylinderMesh.h"
 
 using MeshCreator::CylinderShape;
 using MeshCreator::GenerateCylinderMesh;

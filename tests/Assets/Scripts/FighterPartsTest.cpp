@@ -5,9 +5,9 @@
 #include <cmath>
 #include <limits>
 
+#include "Assets/Scripts/MeshCreator/CylinderCreator.h"
 #include "DuelWorld.h"
 #include "platform/core/Color.h"
-#include "MeshCreator/CylinderCreator.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/render/MaterialPropertyBlock.h"
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "PidPosition.h"
-#include "PidRotation.h"
+#include "Assets/Scripts/PidPosition.h"
+#include "Assets/Scripts/PidRotation.h"
 #include "platform/core/Mathf.h"
 
 using platform::Mathf;

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "TwoBoneChain.h"
+#include "Assets/Scripts/TwoBoneChain.h"
 
 using platform::Quaternion;
 using platform::Vector3;

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "VolumeManager.h"
+#include "Assets/Scripts/VolumeManager.h"
 #include "platform/scene/Scene.h"
 
 using platform::ColorAdjustments;

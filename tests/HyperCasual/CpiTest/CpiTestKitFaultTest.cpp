@@ -71,10 +71,10 @@ class CpiTestKitFaultTest : public testing::Test {
     Network::Configure(settings, o);
   }
 
-  // Frames of no time until `done` holds or 20 s passed.
+  // Frames of no time until `done` holds or 60 s passed (a ceiling for a busy machine).
   template <typename Done>
   static void FramesUntil(Launch& l, Done done) {
-    auto deadline = std::chrono::steady_clock::now() + 20s;
+    auto deadline = std::chrono::steady_clock::now() + 60s;
     while (!done() && std::chrono::steady_clock::now() < deadline) {
       l.Frame(0);
       std::this_thread::sleep_for(1ms);
@@ -92,7 +92,16 @@ class CpiTestKitFaultTest : public testing::Test {
 };
 
 // An event that waited its whole limit behind an earlier one to the same endpoint.
-const std::string kWaited = "Timed out after 800 milliseconds waiting for earlier requests to https://127\\.0\\.0\\.1:\\d+";
+const std::string kWaited = "Timed out after \\d+ milliseconds waiting for earlier requests to https://127\\.0\\.0\\.1:\\d+";
+
+// The client's limits. A fault that is only seen by running into a limit gets short ones, still
+// seconds above a local handshake on a busy machine; a fault the endpoint shows at once gets
+// limits it never comes near, so a slow handshake cannot turn it into a timeout.
+struct Limits {
+  std::chrono::milliseconds connect, total;
+};
+constexpr Limits kReached{3000ms, 5000ms};
+constexpr Limits kFar{15000ms, 30000ms};
 
 struct FaultCase {
   const char* name;
@@ -100,6 +109,7 @@ struct FaultCase {
   Fault fault;
   int status;
   std::string logged;  // what each failed event's "Error: " line says, as a regular expression
+  Limits limits = kFar;
 
   friend void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
 };
@@ -114,7 +124,7 @@ TEST_P(CpiTestKitEndpointFault, EachEventFailsLoggedWithItsReason) {
   server->SetFault(c.fault);
   server->SetStatus(c.status);
   server->SetDripInterval(100ms);  // an answer of ~130 bytes takes 13 s: far beyond the limit
-  PointAt(*server, 400ms, 800ms, server->CaFile());
+  PointAt(*server, c.limits.connect, c.limits.total, server->CaFile());
   LogCapture log;
   Launch l(2);
   l.Frame();
@@ -143,10 +153,10 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         // The handshake never completes. A later event may instead reach its limit while waiting.
         FaultCase{"Hang", Certificate::Trusted, Fault::Hang, 200,
-                  "^Error: (SSL connection timeout|" + kWaited + ")$"},
+                  "^Error: (SSL connection timeout|" + kWaited + ")$", kReached},
         // The answer's first bytes arrive, its end never within the limit.
         FaultCase{"Slow", Certificate::Trusted, Fault::Drip, 200,
-                  "^Error: (Operation timed out after \\d+ milliseconds with \\d+ bytes received|" + kWaited + ")$"},
+                  "^Error: (Operation timed out after \\d+ milliseconds with \\d+ bytes received|" + kWaited + ")$", kReached},
         FaultCase{"Reset", Certificate::Trusted, Fault::Reset, 200, "^Error: (Recv failure|OpenSSL SSL_read): Connection reset by peer"},
         FaultCase{"Http500", Certificate::Trusted, Fault::None, 500, "^Error: HTTP 500$"},
         FaultCase{"CertificateForAnotherName", Certificate::OtherName, Fault::None, 200,
