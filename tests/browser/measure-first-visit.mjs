@@ -27,10 +27,14 @@ function watchStart() {
   }
   const tick = () => {
     const b = window.Module && window.Module.bamboo;
-    let frame = -1;
-    try { frame = b ? b.state().frame : -1; } catch (e) { /* not running yet */ }
-    if (frame >= 1) window.__start.firstFrame = performance.now();
-    else requestAnimationFrame(tick);
+    let state = null;
+    try { state = b ? b.state() : null; } catch (e) { /* not running yet */ }
+    if (state && state.frame >= 1) {
+      window.__start.firstFrame = performance.now();
+      window.__start.firstFrameGameSeconds = state.time;  // the game time its first frame covered
+    } else {
+      requestAnimationFrame(tick);
+    }
   };
   requestAnimationFrame(tick);
 }
@@ -64,7 +68,7 @@ try {
     cdp.on('Network.requestWillBeSent', (e) => { if (navigationStart === null) navigationStart = e.timestamp; });
     await page.goto(server.url, { waitUntil: 'load', timeout: 120000 });
     await waitFor(page, 'the first frame', () => window.__start.firstFrame !== null, undefined, 300000);
-    const { lines, firstFrame } = await evaluate(page, () => window.__start);
+    const { lines, firstFrame, firstFrameGameSeconds } = await evaluate(page, () => window.__start);
     const marks = await evaluate(page, () => Object.fromEntries(performance.getEntriesByType('mark').map((m) => [m.name, m.startTime])));
     const r = { load, 'first frame': firstFrame / 1000 };
     // Network timestamps are seconds on the browser's monotonic clock; the first request is the page's.
@@ -75,7 +79,7 @@ try {
       if (line) r[step] = line.t / 1000;
     }
     results.push(r);
-    console.log(`run ${run + 1} (load ${load.toFixed(1)}): ` + Object.entries(r).filter(([k]) => k !== 'load').sort((a, b) => a[1] - b[1])
+    console.log(`run ${run + 1} (load ${load.toFixed(1)}, game time in the first frame ${firstFrameGameSeconds.toFixed(3)} s): ` + Object.entries(r).filter(([k]) => k !== 'load').sort((a, b) => a[1] - b[1])
       .map(([k, v]) => `${k} ${v.toFixed(2)}`).join(', '));
     if (run === 0) for (const l of lines) console.log(`  ${(l.t / 1000).toFixed(2)} ${l.text.slice(0, 140)}`);
     await context.close();

@@ -117,6 +117,7 @@ struct BrowserDriver::Impl {
     const double now = Now();
     const double period = 1.0 / static_cast<double>(std::max(1, Screen::targetFrameRate()));
     if (!pacer.Offer(now, period)) return;
+    if (frames == 0) lastFrame = now - period;
     const double interval = now - lastFrame;
     const double dt = std::clamp(interval, 0.0, kMaxFrameSeconds);
     lastFrame = now;
@@ -204,7 +205,6 @@ int BrowserDriver::Run(RunContext&, FinishFunction finish) {
   Impl& w = *impl_;
   w.finish = std::move(finish);
   Application::ResetQuit();
-  w.lastFrame = Impl::Now() - 1.0 / static_cast<double>(std::max(1, Screen::targetFrameRate()));
   // 0 frames per second: the browser's own pace (requestAnimationFrame); no simulated infinite
   // loop, so this returns and the page keeps the run going.
   emscripten_set_main_loop_arg([](void* self) { static_cast<Impl*>(self)->Tick(); }, impl_.get(), 0, 0);
