@@ -274,9 +274,34 @@
     else download();
   });
 
+  // An audio context takes long to make (a fifth of a second on a phone's slowed CPU) and the
+  // game makes one as it starts, with the page otherwise idle while the files download: the page
+  // makes it now, and the first context the game asks for at that rate is this one. (It starts
+  // suspended, as the game's own would; the rate is the game's AudioOutputConfig::sampleRate.)
+  var AUDIO_RATE = 48000;
+  function prepareAudio() {
+    var Native = window.AudioContext;
+    if (typeof Native !== 'function') return;
+    var early;
+    try {
+      early = new Native({ sampleRate: AUDIO_RATE });
+    } catch (e) {
+      return;
+    }
+    function AudioContext(options) {
+      window.AudioContext = Native;
+      if (options && options.sampleRate === AUDIO_RATE && early.state !== 'closed') return early;
+      early.close().catch(function () {});
+      return options ? new Native(options) : new Native();
+    }
+    AudioContext.prototype = Native.prototype;
+    window.AudioContext = AudioContext;
+  }
+
   if (typeof WebAssembly !== 'object' || typeof fetch !== 'function') {
     fail('This browser cannot run the game.', 'no WebAssembly or fetch');
     return;
   }
+  prepareAudio();
   download();
 }());
