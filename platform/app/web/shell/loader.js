@@ -1,15 +1,16 @@
 // Loads the game into the page: the glue (.js), the program (.wasm) and the assets (.data), all
-// three at once, with one progress figure over their bytes as they cost on the wire; then hands them to the glue, which
-// starts the game. The sounds (bamboo-duel-sounds.data) are downloaded only then, so that they do
-// not share the network with what the first frame needs: the game waits for each sound it plays
-// until the package is in (and a phone's audio starts only at the first touch anyway). The page defines `window.Module` (canvas, arguments, console) before this runs;
-// the build writes `window.bambooBuild` (names with content hashes, sizes as decoded) in front.
+// three at once, with one progress figure over their bytes as they cost on the wire; then hands
+// them to the glue, which starts the game. The sounds (bamboo-duel-sounds.data) are downloaded
+// only then, so that they do not share the network with what the first frame needs: the game
+// waits for each sound it plays until the package is in (and a phone's audio starts only at the
+// first touch anyway). The page defines `window.Module` (canvas, arguments, console) before this
+// runs; the build writes `window.bambooBuild` (names with content hashes, sizes as decoded) in front.
 //
 // A file that fails (missing, an HTTP error, the network gone, no byte for a long while) shows a
 // plain message and a Retry button; never an endless "Loading…". Retry fetches again only what is
 // missing, without leaving the page: on a first visit there is no offline copy of the page yet.
-// After the files are in, the service worker is registered: it stores them from the browser's cache
-// for the next launch without the network.
+// After the files are in (the sounds too), the service worker is registered: it stores them from
+// the browser's cache for the next launch without the network.
 (function () {
   'use strict';
   var build = window.bambooBuild;
