@@ -12,7 +12,8 @@
 #   tools/build-web.sh            libraries if missing, then the game and the tests
 #   tools/build-web.sh --libs     only the libraries (prints the prefix)
 #   tools/build-web.sh --no-tests only the game
-# BAMBOO_JOBS sets the build's parallelism (default: nproc).
+# BAMBOO_JOBS sets the build's parallelism (default: nproc). A warning in our own code fails the
+# build, as in the desktop build of tools/test.sh: BAMBOO_WERROR=OFF lets warnings through.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -95,6 +96,7 @@ echo "build-web: wasm Bullet in $bullet_prefix"
 
 # ---- the game ------------------------------------------------------------------------------
 web_cmake=(-G Ninja -DCMAKE_BUILD_TYPE=Release -DBAMBOO_WASM_PREFIX="$prefix" -DBAMBOO_BENCH=OFF
+  -DBAMBOO_WERROR="${BAMBOO_WERROR:-ON}"
   -DBAMBOO_BULLET_PREFIX="$bullet_prefix"
   -DCMAKE_FIND_ROOT_PATH="$prefix" -DCMAKE_PREFIX_PATH="$prefix" -DBAMBOO_WEB_OUT="$root/build/web")
 [ -n "${BAMBOO_CCACHE:-}" ] && web_cmake+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
