@@ -2,6 +2,8 @@
 #include <functional>
 #include <utility>
 
+#include "platform/core/Guarded.h"
+
 namespace platform {
 
 // The running application as game code sees it.
@@ -20,11 +22,12 @@ class Application {
   static void SetQuitOffered(bool offered) { quitOffered_ = offered; }
 
   // The window gained (true) or lost (false) the keyboard focus. The driver reports it while it
-  // handles the frame's events; headless runs never do. Main thread only.
+  // handles the frame's events (a browser page also when it goes out of sight); headless runs
+  // never do. What the listener throws is logged and goes no further (Guarded). Main thread only.
   using FocusListener = std::function<void(bool focused)>;
   static void SetFocusListener(FocusListener listener) { focusListener_ = std::move(listener); }
   static void ReportFocus(bool focused) {
-    if (focusListener_) focusListener_(focused);
+    if (focusListener_) Guarded("a focus listener", [&] { focusListener_(focused); });
   }
 
  private:

@@ -77,13 +77,14 @@ void AddRunSteps(PlayerLoop& loop, PointerInput& pointers, RunStepWrapper wrap =
 //   sets the log level; with --replay reads the record (once; its seed and limits settle
 //   `options`, platform/app/Replay.h); seeds Random; registers the platform's and the game's
 //   types; sets the asset root; opens the preferences (a complete record instead restores them in
-//   memory); builds the scene and the player loop with the end-of-frame steps (AssetDatabase,
+//   memory, and is refused when it was made by other code or on other data: CanReplay); builds the scene and the player loop with the end-of-frame steps (AssetDatabase,
 //   Network) and the one pointer step (PointerInput.h); lets the driver open (clock, window or
 //   canvas, renderer, audio); boots the game, or the smoke scene with --smoke or without a game
 //   boot; with --record notes how the run starts; then hands the frames to the driver. When the
 //   run ends: the smoke scene's figures, the record written, the summary printed.
 // Returns the exit status: 0 a normal end, 2 bad input, unloadable data or a driver that cannot
-// open, 1 a run whose output could not be written. A driver whose frames come from a host main
+// open, 1 a run whose output could not be written or that did not do what it was asked (a
+// failure the game reports, a replay whose frames ran out before its --levels were over). A driver whose frames come from a host main
 // loop (a browser) may return before the run ends; the status then goes to Driver::Run's caller
 // through the finish callback (Driver.h).
 int RunApplication(Options options, const Game& game, Driver& driver);

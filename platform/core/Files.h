@@ -27,7 +27,9 @@ bool CanCreateFile(const std::filesystem::path& file, std::string& why);
 // file or the new one, never a mix: writes DurableTempFile(file), every write checked, fsyncs it,
 // renames it over `file` and fsyncs the folder. On failure the temporary file is removed, `file`
 // is as it was, and `why` says which step failed on which path with the system's text
-// ("cannot create /data/prefs.json.tmp-4242: Permission denied"). A device at `file` cannot be renamed
+// ("cannot create /data/prefs.json.tmp-4242: Permission denied"); only when the folder cannot be
+// fsynced after the rename does `file` already hold the new bytes (false all the same: that they
+// survive a power cut is not known). A device at `file` cannot be renamed
 // over: it is written in place, every write checked. A FIFO or a socket there (or a link to one) is
 // refused at once and left as it was ("cannot replace <file>: not a regular file"): a FIFO would
 // wait for a reader for ever. (The command line's targets are refused before the run when they are

@@ -15,7 +15,7 @@
 
 namespace platform::portable {
 
-// Radians. Any finite argument: huge ones are reduced exactly (with 2/π to 256 bits).
+// Radians. Any finite argument: huge ones are reduced exactly (with 2/π to 320 bits).
 float Sin(float x);
 float Cos(float x);
 float Tan(float x);

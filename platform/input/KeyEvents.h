@@ -3,6 +3,8 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/core/Guarded.h"
+
 namespace platform {
 
 // Key presses in the window, for debugging controls. The windowed driver reports each press (not
@@ -13,9 +15,10 @@ class KeyEvents {
   using Listener = std::function<void(std::string_view key)>;
   // Replaces the listener (an empty one: nobody listens).
   static void SetListener(Listener listener) { listener_ = std::move(listener); }
-  // Driver side.
+  // Driver side. What the listener throws is logged and goes no further (Guarded): the driver's
+  // event loop, and in a browser the page's script that reports a hidden page, go on.
   static void Report(std::string_view key) {
-    if (listener_) listener_(key);
+    if (listener_) Guarded("a key listener", [&] { listener_(key); });
   }
 
  private:

@@ -177,13 +177,13 @@ TEST_F(CpiTestKitTest, AFirstOpenRacingAnotherGameKeepsTheRecordStoredFirst) {
   std::filesystem::rename(dataDir + "/prefs.json.other", dataDir + "/prefs.json");
   Launch l(3);
   l.Frame();
-  Pump(l, 2);
+  ASSERT_NO_FATAL_FAILURE(Pump(l, 2));
   const std::string own = nlohmann::json::parse(Bodies()[0])["userId"];
   EXPECT_NE(own, theirs);  // made before the store was written: the first two events carry it
   EXPECT_EQ(StoredRecord(), Record(2, theirs, true));
   EXPECT_EQ(l.kit->GetSaveData().userId, theirs);
   l.kit->OnLevelStart();
-  Pump(l, 3);
+  ASSERT_NO_FATAL_FAILURE(Pump(l, 3));
   EXPECT_EQ(Bodies().back(), Body(theirs, "BambooDuel_2", "level_start"));
   Restart();
   EXPECT_EQ(StoredRecord(), Record(2, theirs, true));

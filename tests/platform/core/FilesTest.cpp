@@ -78,9 +78,10 @@ TEST_F(WriteFileDurablyTest, AFailedWriteLeavesTheOldFileAndSaysWhy) {
 TEST(WriteFileDurablyDevice, ADeviceIsWrittenInPlaceAndAFullOneFails) {
   std::string why;
   EXPECT_TRUE(WriteFileDurably("/dev/null", "bytes", why)) << why;
+  EXPECT_TRUE(fs::is_character_file("/dev/null"));  // still the device, not a file renamed over it
   EXPECT_FALSE(WriteFileDurably("/dev/full", "bytes", why));
   EXPECT_EQ(why, "cannot write /dev/full: No space left on device");
-  EXPECT_FALSE(fs::exists("/dev/full.tmp"));
+  EXPECT_FALSE(fs::exists(DurableTempFile("/dev/full")));  // written in place: no temporary file beside it
 }
 
 }  // namespace
