@@ -192,7 +192,7 @@ struct Game : RunState {
   explicit Game(uint32_t seed) {
     Log::SetLevel("off");
     StartAutoplayRun(*this, seed, "bamboo-duel-bench");
-    audio = AudioDevice::OpenLoopback();
+    audio = AudioDevice::OpenUnheard();
     if (audio) loop.AddOutputStep(audio->OutputStep());
     AddRunSteps(loop, pointers);
     driver = std::make_unique<HeadlessDriver>();

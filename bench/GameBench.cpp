@@ -1,7 +1,8 @@
 // The game as the headless run plays it: the boot builds Scene.json and the player loop runs frames
 // of 1/60 s (0 or 1 physics tick each at 0.02 s, so the figures are per frame averaged over both
-// kinds), wired as bamboo-duel wires it: the autoplay bot's input, the null renderer, the loopback
-// audio device, the asset database and the network updates.
+// kinds), wired as bamboo-duel wires it: the autoplay bot's input, the null renderer, the unheard
+// loopback audio device (sounds on their clocks, nothing mixed), the asset database and the network
+// updates.
 //
 // BM_HeadlessFrame measures frames of duels in progress: when a level ends, the clock stops until
 // the next level's duel is well under way (the frame in which a fighter falls is left out of the
@@ -116,7 +117,7 @@ struct Game : RunState {
   Game() {
     Log::SetLevel("error");
     StartAutoplayRun(*this, 1, "bamboo-game-bench");
-    audio = AudioDevice::OpenLoopback();
+    audio = AudioDevice::OpenUnheard();
     // bamboo-duel's steps, in its order, each measured on its own.
     loop.AddOutputStep([this] { Measure(parts.render, [this] { backend.Render(scene); }); });
     if (audio) loop.AddOutputStep([this, step = audio->OutputStep()] { Measure(parts.audio, step); });

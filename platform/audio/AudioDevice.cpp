@@ -79,10 +79,19 @@ std::unique_ptr<AudioDevice> AudioDevice::OpenOutput(const AudioOutputConfig& co
   return device;
 }
 
-std::unique_ptr<AudioDevice> AudioDevice::OpenLoopback(const AudioOutputConfig& config) {
+std::unique_ptr<AudioDevice> AudioDevice::OpenLoopbackDevice(bool mixes, const AudioOutputConfig& config) {
   auto device = Open(Kind::Loopback, false, config);
   if (!device && !g_current) Log::Error("audio: could not open a loopback device");
+  if (device) device->mixes_ = mixes;
   return device;
+}
+
+std::unique_ptr<AudioDevice> AudioDevice::OpenLoopback(const AudioOutputConfig& config) {
+  return OpenLoopbackDevice(true, config);
+}
+
+std::unique_ptr<AudioDevice> AudioDevice::OpenUnheard(const AudioOutputConfig& config) {
+  return OpenLoopbackDevice(false, config);
 }
 
 AudioDevice::~AudioDevice() {
@@ -118,6 +127,12 @@ void AudioDevice::Render(double seconds) {
   }
   renderedSeconds_ += seconds;
   const auto target = static_cast<int64_t>(std::llround(renderedSeconds_ * config_.sampleRate));
+  if (!mixes_) {
+    for (AudioSource* s : sources_) s->AdvanceClock(seconds);
+    renderedFrames_ = target;
+    lastPeak_ = 0;
+    return;
+  }
   float peak = 0;
   while (renderedFrames_ < target) {
     const int n = static_cast<int>(std::min<int64_t>(kChunkFrames, target - renderedFrames_));

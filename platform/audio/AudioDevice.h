@@ -20,7 +20,9 @@ struct AudioOutputConfig {
 // runs silent on a loopback device. Headless runs and tests open a loopback device
 // (ALC_SOFT_loopback), which plays nothing by itself: Render() mixes exactly the time it is given,
 // so playback positions advance with the simulated clock, bit-exactly. The player loop renders it
-// once per frame (OutputStep()). Only one device is open at a time; sources and clips made while
+// once per frame (OutputStep()). A headless run that nobody hears opens it unheard (OpenUnheard):
+// Render() then mixes nothing and each source moves its own playback clock by the time given
+// instead — the game sees sounds start, loop and end as it would, for none of the mixing's cost. Only one device is open at a time; sources and clips made while
 // it is open belong to it, and it must outlive them.
 //
 // In the browser the output is emscripten's OpenAL on Web Audio: there is no loopback device
@@ -36,6 +38,9 @@ class AudioDevice {
   // A loopback device: output only as far as Render() is called. nullptr with an error logged on
   // failure, or while another device is open.
   static std::unique_ptr<AudioDevice> OpenLoopback(const AudioOutputConfig& config = {});
+  // A loopback device that never mixes: sources keep their playback clocks (position, end, loop
+  // wrap, pitch) on the time Render() is given, LastPeak() stays 0. Same failures as OpenLoopback.
+  static std::unique_ptr<AudioDevice> OpenUnheard(const AudioOutputConfig& config = {});
   // The open device, or nullptr.
   static AudioDevice* Current();
 
@@ -46,6 +51,8 @@ class AudioDevice {
   Kind GetKind() const { return kind_; }
   // True when the real output could not be opened and this loopback stands in for it.
   bool IsSilentFallback() const { return fallback_; }
+  // False for an unheard loopback (OpenUnheard): its sources run on their own clocks.
+  bool Mixes() const { return mixes_; }
   // The configuration the output runs with now.
   AudioOutputConfig Configuration() const { return config_; }
 
@@ -54,7 +61,8 @@ class AudioDevice {
   bool Reset(const AudioOutputConfig& config);
 
   // Loopback only (no-op on a real output): mixes `seconds` more of output. Fractions of a sample
-  // are carried over, so the total mixed follows the sum of the times given, to the sample.
+  // are carried over, so the total mixed follows the sum of the times given, to the sample. An
+  // unheard device counts the same frames and advances its sources' clocks by `seconds`.
   void Render(double seconds);
   // Total output mixed so far, in frames and seconds (loopback).
   int64_t RenderedFrames() const { return renderedFrames_; }
@@ -90,6 +98,7 @@ class AudioDevice {
 
   AudioDevice(Kind kind, bool fallback, AudioOutputConfig config, void* device, void* context);
   static std::unique_ptr<AudioDevice> Open(Kind kind, bool fallback, const AudioOutputConfig& config);
+  static std::unique_ptr<AudioDevice> OpenLoopbackDevice(bool mixes, const AudioOutputConfig& config);
 
   void Register(AudioSource* source);
   void Unregister(AudioSource* source);
@@ -98,6 +107,7 @@ class AudioDevice {
 
   Kind kind_;
   bool fallback_;
+  bool mixes_ = true;
   AudioOutputConfig config_;
   void* device_;   // ALCdevice*
   void* context_;  // ALCcontext*

@@ -3,6 +3,7 @@
 #include <AL/al.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioDevice.h"
@@ -21,6 +22,7 @@ AudioSource::AudioSource() {
   alSourcei(source_, AL_SOURCE_RELATIVE, AL_TRUE);
   alSource3f(source_, AL_POSITION, 0, 0, 0);
   alSourcef(source_, AL_ROLLOFF_FACTOR, 0);
+  clocked_ = !device->Mixes();
   device->Register(this);
 }
 
@@ -32,6 +34,7 @@ AudioSource::~AudioSource() {
 }
 
 void AudioSource::ReleaseNative() {
+  clockPlaying_ = false;
   alSourceStop(source_);
   alSourcei(source_, AL_BUFFER, 0);
   alDeleteSources(1, &source_);
@@ -39,6 +42,7 @@ void AudioSource::ReleaseNative() {
 }
 
 void AudioSource::DropBuffer() {
+  StopClock();
   alSourceStop(source_);
   alSourcei(source_, AL_BUFFER, 0);
   clip_.reset();
@@ -47,6 +51,7 @@ void AudioSource::DropBuffer() {
 void AudioSource::SetClip(const std::shared_ptr<AudioClip>& clip) {
   clip_ = clip;
   if (!source_) return;
+  StopClock();
   alSourceStop(source_);
   alSourcei(source_, AL_BUFFER, clip ? static_cast<ALint>(clip->Buffer()) : 0);
 }
@@ -90,18 +95,28 @@ float AudioSource::RemainingPeak() const {
 
 float AudioSource::Time() const {
   if (!source_) return 0;
+  if (clocked_) return clockPlaying_ ? static_cast<float>(clockTime_) : 0.0f;
   ALfloat seconds = 0;
   alGetSourcef(source_, AL_SEC_OFFSET, &seconds);
   return seconds;
 }
 
 void AudioSource::SetTime(float seconds) {
-  if (!source_ || Clip() == nullptr) return;
+  const std::shared_ptr<AudioClip> clip = Clip();
+  if (!source_ || clip == nullptr) return;
+  if (clocked_) {
+    // OpenAL refuses a position past the clip's end and keeps the one it had.
+    const double t = std::max(seconds, 0.0f);
+    if (t >= clip->Length()) return;
+    (clockPlaying_ ? clockTime_ : clockStart_) = t;
+    return;
+  }
   alSourcef(source_, AL_SEC_OFFSET, std::max(seconds, 0.0f));
 }
 
 bool AudioSource::IsPlaying() const {
   if (!source_) return false;
+  if (clocked_) return clockPlaying_;
   ALint state = AL_STOPPED;
   alGetSourcei(source_, AL_SOURCE_STATE, &state);
   return state == AL_PLAYING;
@@ -116,14 +131,41 @@ void AudioSource::Play() {
   // Room is made before the sound starts (a restart plays from the top: the whole clip's peak).
   if (AudioDevice* device = AudioDevice::Current())
     if (const std::shared_ptr<AudioClip> clip = clip_.lock()) device->Rebalance(0, this, gain_ * clip->Peak());
-  alSourcePlay(source_);
   ++g_playsStarted;
+  if (clocked_) {
+    clockPlaying_ = true;
+    clockTime_ = clockStart_;
+    clockStart_ = 0;
+    return;
+  }
+  alSourcePlay(source_);
 }
 
 int64_t AudioSource::PlaysStarted() { return g_playsStarted; }
 
 void AudioSource::Stop() {
-  if (source_) alSourceStop(source_);
+  if (!source_) return;
+  StopClock();
+  if (!clocked_) alSourceStop(source_);
+}
+
+void AudioSource::StopClock() {
+  clockPlaying_ = false;
+  clockTime_ = 0;
+  clockStart_ = 0;
+}
+
+void AudioSource::AdvanceClock(double seconds) {
+  if (!clockPlaying_) return;
+  const std::shared_ptr<AudioClip> clip = clip_.lock();
+  const double length = clip ? clip->Length() : 0.0;
+  clockTime_ += seconds * pitch_;
+  if (clockTime_ < length) return;
+  if (loop_ && length > 0) {
+    clockTime_ = std::fmod(clockTime_, length);
+  } else {
+    StopClock();  // a finished source stops and rewinds, as OpenAL's does
+  }
 }
 
 }  // namespace platform

@@ -12,7 +12,9 @@ class AudioClip;
 //
 // The source does not keep its clip alive: clips belong to the asset layer, and a clip that is
 // unloaded leaves its sources stopped and without a clip. Without an open AudioDevice every setting
-// is kept but nothing plays (IsPlaying() stays false).
+// is kept but nothing plays (IsPlaying() stays false). On an unheard device (AudioDevice::Mixes()
+// false) the source plays on its own clock, moved by the device's Render(): the same start, pitch,
+// loop wrap and end as the mixer gives, without OpenAL playing anything.
 class AudioSource : public Component {
  public:
   static constexpr const char* kTypeName = "AudioSource";
@@ -55,6 +57,13 @@ class AudioSource : public Component {
   friend class AudioDevice;
   void ReleaseNative();  // the device is closing
   void DropBuffer();     // the clip's buffer is being freed
+  void AdvanceClock(double seconds);  // an unheard device rendered `seconds`
+  void StopClock();
+
+  bool clocked_ = false;    // on an unheard device: the three below stand in for OpenAL's playback
+  bool clockPlaying_ = false;
+  double clockTime_ = 0;    // seconds into the clip while playing
+  double clockStart_ = 0;   // where the next Play() starts (SetTime while stopped)
 
   unsigned source_ = 0;
   std::weak_ptr<AudioClip> clip_;

@@ -21,7 +21,7 @@ bool HeadlessDriver::Open(RunContext& context, PointerTracker& /*pointers*/, std
     return false;
   }
   Replay(context.replay);
-  audio_ = AudioDevice::OpenLoopback();
+  audio_ = audioHeard_ ? AudioDevice::OpenLoopback() : AudioDevice::OpenUnheard();
   if (audio_) context.loop.AddOutputStep(audio_->OutputStep());
   Attach(context.loop, &renderer_);
   return true;

@@ -16,8 +16,10 @@ class RenderBackend;
 // 1 / Screen::targetFrameRate() seconds (read each frame, so the game may change it), the wall
 // clock (Clock) advances by the same amount, and nothing sleeps. So a headless run with a seed
 // and scripted input repeats exactly. As a run's driver it draws with the NullRenderBackend
-// (which counts what it would draw) and plays through an OpenAL loopback device rendered frame
+// (which counts what it would draw) and plays through an OpenAL loopback device advanced frame
 // by frame, so playback follows the simulated clock; it has no pointer device and no screenshot.
+// Nobody hears a headless run, so the device is unheard (AudioDevice::OpenUnheard: sounds start,
+// loop and end on their clocks, nothing is mixed) unless a test asks for the mix.
 class HeadlessDriver : public Driver {
  public:
   // 2024-01-01 00:00:00 UTC: a fixed start, so dates in a run repeat too.
@@ -27,6 +29,8 @@ class HeadlessDriver : public Driver {
   ~HeadlessDriver() override;
 
   bool Open(RunContext& context, PointerTracker& pointers, std::string& error) override;
+  // Before Open(): mix the sound after all (a test that listens to a headless run's output).
+  void SetAudioHeard(bool heard) { audioHeard_ = heard; }
   int Run(RunContext& context, FinishFunction finish) override;
   const NullRenderBackend* CountingRenderer() const override { return &renderer_; }
 
@@ -64,6 +68,7 @@ class HeadlessDriver : public Driver {
   size_t nextKey_ = 0;
   NullRenderBackend renderer_;
   std::unique_ptr<AudioDevice> audio_;
+  bool audioHeard_ = false;
 };
 
 }  // namespace platform

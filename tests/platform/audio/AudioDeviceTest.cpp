@@ -1,4 +1,5 @@
-// The OpenAL loopback device: output mixed exactly as far as the game's clock goes.
+// The OpenAL loopback device: output mixed exactly as far as the game's clock goes; the unheard
+// one moves its sources the same way without mixing.
 #include <AL/al.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -34,6 +35,18 @@ struct LoopbackTest : ::testing::Test {
   AudioSource& NewSource() { return scene.CreateObject("Source").AddComponent<AudioSource>(); }
 };
 
+// The playback a game sees, on the mixing loopback (true) and on the unheard one (false): the
+// unheard device's source clocks must give what the mixer gives.
+struct PlaybackTest : ::testing::TestWithParam<bool> {
+  std::unique_ptr<AudioDevice> device = GetParam() ? AudioDevice::OpenLoopback() : AudioDevice::OpenUnheard();
+  Scene scene;
+  AudioSource& NewSource() { return scene.CreateObject("Source").AddComponent<AudioSource>(); }
+  bool Heard() const { return GetParam(); }
+};
+
+INSTANTIATE_TEST_SUITE_P(Devices, PlaybackTest, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& p) { return p.param ? "Mixed" : "Unheard"; });
+
 TEST_F(LoopbackTest, OpensAsTheOneCurrentDevice) {
   ASSERT_NE(device, nullptr);
   EXPECT_EQ(AudioDevice::Current(), device.get());
@@ -53,7 +66,18 @@ TEST_F(LoopbackTest, RendersTheSumOfFrameTimesToTheSample) {
   EXPECT_EQ(device->RenderedFrames(), 48000 + std::llround(7 * 0.0131 * 48000));
 }
 
-TEST_F(LoopbackTest, PlaybackPositionFollowsRenderedTime) {
+TEST(UnheardDevice, IsALoopbackThatCountsFramesAndMixesNothing) {
+  auto device = AudioDevice::OpenUnheard();
+  ASSERT_NE(device, nullptr);
+  EXPECT_EQ(AudioDevice::Current(), device.get());
+  EXPECT_EQ(device->GetKind(), AudioDevice::Kind::Loopback);
+  EXPECT_FALSE(device->Mixes());
+  for (int i = 0; i < 7; ++i) device->Render(0.0131);
+  EXPECT_EQ(device->RenderedFrames(), std::llround(7 * 0.0131 * 48000));
+  EXPECT_EQ(AudioDevice::OpenUnheard(), nullptr);  // still the one device of the process
+}
+
+TEST_P(PlaybackTest, PlaybackPositionFollowsRenderedTime) {
   auto clip = Tone(1.0);
   AudioSource& s = NewSource();
   s.SetClip(clip);
@@ -62,7 +86,11 @@ TEST_F(LoopbackTest, PlaybackPositionFollowsRenderedTime) {
   EXPECT_FLOAT_EQ(s.Time(), 0.0f);
   for (int i = 0; i < 5; ++i) device->Render(0.05);
   EXPECT_FLOAT_EQ(s.Time(), 0.25f);
-  EXPECT_GT(device->LastPeak(), 0.05f);  // it is heard
+  if (Heard()) {
+    EXPECT_GT(device->LastPeak(), 0.05f);
+  } else {
+    EXPECT_EQ(device->LastPeak(), 0.0f);
+  }
   for (int i = 0; i < 20; ++i) device->Render(0.05);
   EXPECT_FALSE(s.IsPlaying());  // a finished source stops and rewinds
   EXPECT_FLOAT_EQ(s.Time(), 0.0f);
@@ -70,7 +98,7 @@ TEST_F(LoopbackTest, PlaybackPositionFollowsRenderedTime) {
   EXPECT_EQ(device->LastPeak(), 0.0f);
 }
 
-TEST_F(LoopbackTest, LoopingWrapsAndPositionWritesApply) {
+TEST_P(PlaybackTest, LoopingWrapsAndPositionWritesApply) {
   auto clip = Tone(0.5);
   AudioSource& s = NewSource();
   s.SetClip(clip);
@@ -103,7 +131,7 @@ TEST_F(LoopbackTest, GainPitchAndLoopReadBackFromOpenAL) {
   EXPECT_EQ(s.Pitch(), 0.0f);
 }
 
-TEST_F(LoopbackTest, PitchChangesHowFastThePositionMoves) {
+TEST_P(PlaybackTest, PitchChangesHowFastThePositionMoves) {
   auto clip = Tone(2.0);
   AudioSource& s = NewSource();
   s.SetClip(clip);
@@ -113,7 +141,7 @@ TEST_F(LoopbackTest, PitchChangesHowFastThePositionMoves) {
   EXPECT_NEAR(s.Time(), 0.5f, 1e-3);
 }
 
-TEST_F(LoopbackTest, ResetStopsEverySourceAndKeepsTheConfiguration) {
+TEST_P(PlaybackTest, ResetStopsEverySourceAndKeepsTheConfiguration) {
   auto clip = Tone(1.0);
   AudioSource& a = NewSource();
   AudioSource& b = NewSource();
@@ -129,12 +157,12 @@ TEST_F(LoopbackTest, ResetStopsEverySourceAndKeepsTheConfiguration) {
   EXPECT_FALSE(b.IsPlaying());
   EXPECT_EQ(device->Configuration().sampleRate, before.sampleRate);
   EXPECT_EQ(device->Configuration().channels, before.channels);
-  a.Play();  // the device still mixes after the reset
+  a.Play();  // the device still plays after the reset
   device->Render(0.1);
   EXPECT_FLOAT_EQ(a.Time(), 0.1f);
 }
 
-TEST_F(LoopbackTest, DestroyingAClipFreesItsBufferAndDetachesSources) {
+TEST_P(PlaybackTest, DestroyingAClipFreesItsBufferAndDetachesSources) {
   auto clip = Tone(1.0);
   AudioSource& s = NewSource();
   s.SetClip(clip);
@@ -149,7 +177,7 @@ TEST_F(LoopbackTest, DestroyingAClipFreesItsBufferAndDetachesSources) {
   EXPECT_FALSE(s.IsPlaying());
 }
 
-TEST_F(LoopbackTest, PlayerLoopRendersEachFramesTime) {
+TEST_P(PlaybackTest, PlayerLoopRendersEachFramesTime) {
   PlayerLoop loop(scene);
   loop.AddOutputStep(device->OutputStep());
   auto clip = Tone(1.0);

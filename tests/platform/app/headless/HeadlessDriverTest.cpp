@@ -2,7 +2,13 @@
 
 #include "platform/app/Application.h"
 #include "platform/app/headless/HeadlessDriver.h"
+#include "platform/app/Options.h"
 #include "platform/app/PlayerLoop.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioDevice.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/input/PointerTracker.h"
+#include "platform/input/ScriptedPointerSource.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Screen.h"
 #include "platform/core/Time.h"
@@ -89,6 +95,53 @@ TEST_F(HeadlessDriverTest, AQuitRequestEndsTheRunAfterThatFrame) {
   EXPECT_TRUE(Application::QuitRequested());
   probe.quitAtFrame = -1;
   EXPECT_EQ(driver.RunFrames(2), 2);  // a new run starts without the old request
+}
+
+// Nobody hears a headless run: its sounds play on their clocks, unmixed, unless the test listens.
+TEST_F(HeadlessDriverTest, PlaysSoundUnheardUnlessATestListens) {
+  PcmData pcm;
+  pcm.channels = 1;
+  pcm.sampleRate = 48000;
+  pcm.samples.assign(24000, 8000);  // 0.5 s
+  for (const bool listening : {false, true}) {
+    SCOPED_TRACE(listening ? "listening" : "nobody listens");
+    Options options;
+    options.headless = true;
+    RunReport report;
+    ScriptedPointerSource script;
+    Scene own;  // a loop of its own: the driver's output steps hold on to its device
+    PlayerLoop ownLoop{own};
+    RunContext context{options, own, ownLoop, report, script};
+    PointerTracker pointers;
+    std::string error;
+    float peak = 0;
+    {
+      HeadlessDriver driver;
+      driver.SetAudioHeard(listening);
+      ASSERT_TRUE(driver.Open(context, pointers, error)) << error;
+      AudioDevice* device = AudioDevice::Current();
+      ASSERT_NE(device, nullptr);
+      EXPECT_EQ(device->Mixes(), listening);
+      auto clip = std::make_shared<AudioClip>(pcm);
+      AudioSource& voice = own.CreateObject("Voice").AddComponent<AudioSource>();
+      voice.SetClip(clip);
+      voice.Play();
+      for (int i = 0; i < 15; ++i) {
+        driver.RunFrames(1);
+        peak = std::max(peak, device->LastPeak());
+      }
+      EXPECT_TRUE(voice.IsPlaying());
+      EXPECT_NEAR(voice.Time(), 0.25f, 1e-4);
+      driver.RunFrames(30);  // 0.75 s in all: the clip has ended either way
+      EXPECT_FALSE(voice.IsPlaying());
+    }
+    EXPECT_EQ(AudioDevice::Current(), nullptr);  // the driver closes its device
+    if (listening) {
+      EXPECT_GT(peak, 0.1f);
+    } else {
+      EXPECT_EQ(peak, 0.0f);
+    }
+  }
 }
 
 }  // namespace
