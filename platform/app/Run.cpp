@@ -67,28 +67,36 @@ struct Session : RunState {
   std::vector<std::string> keyNames;  // the keys the game reacts to (Game::keyNames)
   std::chrono::steady_clock::time_point wallStart;
 
+  // The record as it is written after `framesRun` frames: what a driver without frame times of
+  // its own replayed, and only the keys that came before a frame and that the game reacts to.
+  RunRecord RecordAsSaved(int64_t framesRun) const {
+    RunRecord out = record;
+    // A replay recorded anew by a driver that keeps no frame times of its own (headless) keeps
+    // the replayed ones, as far as it ran, so the new record replays alike.
+    if (!out.hasFrameTimes && replay.hasFrameTimes) {
+      const auto n = std::min(replay.frameTimes.size(), static_cast<size_t>(std::max<int64_t>(framesRun, 0)));
+      out.frameTimes.assign(replay.frameTimes.begin(), replay.frameTimes.begin() + static_cast<std::ptrdiff_t>(n));
+      out.hasFrameTimes = true;
+    }
+    // A key pressed as the window closed came before no frame: nothing of the run saw it. Keys
+    // the game does not react to change nothing either.
+    std::erase_if(out.keys, [&](const RunRecord::Key& k) {
+      return (out.hasFrameTimes && k.frame > static_cast<int64_t>(out.frameTimes.size())) ||
+             !IsKnownRecordKey(k.key, keyNames);
+    });
+    if (out.keys.empty())
+      for (const RunRecord::Key& k : replay.keys)
+        if (k.frame <= framesRun) out.keys.push_back(k);
+    return out;
+  }
+
   int Finish(const Driver& driver, const DriverResult& result) {
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     pointers.RecordInto(nullptr);
     if (boot == &BootSmokeScene) ReportSmokeScene(context, driver.CountingRenderer());
     int status = 0;
     if (!options.record.empty()) {
-      // A replay recorded anew by a driver that keeps no frame times of its own (headless) keeps
-      // the replayed ones, as far as it ran, so the new record replays alike.
-      if (!record.hasFrameTimes && replay.hasFrameTimes) {
-        const auto n = std::min(replay.frameTimes.size(), static_cast<size_t>(std::max<int64_t>(result.frames, 0)));
-        record.frameTimes.assign(replay.frameTimes.begin(), replay.frameTimes.begin() + static_cast<std::ptrdiff_t>(n));
-        record.hasFrameTimes = true;
-      }
-      // A key pressed as the window closed came before no frame: nothing of the run saw it. Keys
-      // the game does not react to change nothing either.
-      std::erase_if(record.keys, [&](const RunRecord::Key& k) {
-        return (record.hasFrameTimes && k.frame > static_cast<int64_t>(record.frameTimes.size())) ||
-               !IsKnownRecordKey(k.key, keyNames);
-      });
-      if (record.keys.empty())
-        for (const RunRecord::Key& k : replay.keys)
-          if (k.frame <= result.frames) record.keys.push_back(k);
+      record = RecordAsSaved(result.frames);
       std::string why;
       if (!SaveRunRecord(options.record, record, why)) {
         Log::Error(why);
@@ -220,6 +228,7 @@ int RunApplication(Options options, const Game& game, Driver& driver) {
   s.pointers.Script().Set(std::move(s.replay.pointerEvents));
   if (!o.replay.empty()) s.context.replay = &s.replay;
   if (!o.record.empty()) s.context.record = &s.record;
+  s.context.keyNames = &s.keyNames;
 
   AddRunSteps(s.loop, s.pointers);
 
@@ -238,6 +247,7 @@ int RunApplication(Options options, const Game& game, Driver& driver) {
   if (!o.record.empty()) {
     NoteRecordStart(s.record, o, game);
     s.pointers.RecordInto(&s.record.pointerEvents);
+    s.context.recordSoFar = [&s](int64_t framesRun) { return FormatRunRecord(s.RecordAsSaved(framesRun)); };
   }
 
   s.wallStart = std::chrono::steady_clock::now();

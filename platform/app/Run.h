@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -39,6 +40,11 @@ struct RunContext {
   // --record, the record being written (a driver adds its frame times and keys when it has them).
   const RunRecord* replay = nullptr;
   RunRecord* record = nullptr;
+  // The keys the game reacts to (Game::keyNames; empty: every key).
+  const std::vector<std::string>* keyNames = nullptr;
+  // With --record: the record as it would be written if the run ended now (a page saves it while
+  // the run goes on). Empty text without --record.
+  std::function<std::string(int64_t framesRun)> recordSoFar{};
 };
 
 // Fills the scene before the first frame (the game: loads Scene.json). Returns false with a

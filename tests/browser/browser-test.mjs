@@ -9,6 +9,7 @@ import {
   startFrameClock, state, touchDrag, waitForFrame, waitForLevel, watchForSound,
 } from './game.mjs';
 import { phoneTests } from './phone.mjs';
+import { replayTests } from './replays.mjs';
 import { siteTests } from './site.mjs';
 
 const args = process.argv.slice(2);
@@ -353,6 +354,7 @@ const tests = [
     get quietBrowser() { return quietBrowser; },
     measures,
   }),
+  ...replayTests({ get url() { return server.url; }, get browser() { return browser; }, webDir }),
 ];
 
 tests.push(...siteTests({ webDir, measures, get browser() { return browser; } }));

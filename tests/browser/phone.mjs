@@ -219,7 +219,8 @@ export function phoneTests(env) {
             }
           })();
           await touchDrag(cdp, [[60, width * 0.8], [80, width * 0.15], [40, width * 0.9]], { page });
-          await page.waitForTimeout(300);
+          // The swing plays out over the game's next frames, however slowly a busy machine runs them.
+          await waitForFrame(page, (await state(page)).frame + 20);
           dragging = false;
           await sampling;
         }

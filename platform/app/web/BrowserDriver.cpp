@@ -7,11 +7,16 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <string_view>
+#include <vector>
 
 #include "platform/app/Application.h"
 #include "platform/app/FramePacer.h"
 #include "platform/app/RenderScale.h"
 #include "platform/app/PlayerLoop.h"
+#include "platform/app/RunRecord.h"
+#include "platform/app/web/PageReplay.h"
+#include "platform/app/sdl/RunPointerSink.h"
 #include "platform/app/sdl/SdlPointerInput.h"
 #include "platform/app/web/PageProbe.h"
 #include "platform/assets/AssetDatabase.h"
@@ -19,7 +24,6 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Log.h"
 #include "platform/core/Screen.h"
-#include "platform/input/KeyEvents.h"
 #include "platform/render/gl/GlApi.h"
 #include "platform/render/gl/GlRenderBackend.h"
 
@@ -40,8 +44,15 @@ struct BrowserDriver::Impl {
   SDL_GLContext context = nullptr;
   std::unique_ptr<GlRenderBackend> renderer;
   std::unique_ptr<AudioDevice> audio;
+  std::unique_ptr<RunPointerSink> pointerSink;
   std::unique_ptr<SdlPointerInput> input;
   RunContext* run = nullptr;
+  // The page records every run it plays (its "Save replay" hands out the record so far), or
+  // replays one the player gave it: then the record's frame times, keys and screen drive the run
+  // and the device is not listened to.
+  RunRecord* record = nullptr;
+  const RunRecord* replay = nullptr;
+  size_t nextKey = 0;
   FinishFunction finish;
   bool finished = false;
   int64_t frames = 0;
@@ -63,6 +74,14 @@ struct BrowserDriver::Impl {
   // The drawing buffer: the canvas's CSS size times the render scale's pixel ratio (SDL sets it
   // to the full device pixel ratio at every resize; this sets it back).
   void UpdateSize() {
+    if (replay && replay->complete) {
+      // The recorded screen, whatever the canvas's CSS size: the strokes are in its pixels.
+      drawW = replay->screenWidth;
+      drawH = replay->screenHeight;
+      emscripten_set_canvas_element_size(kCanvas, drawW, drawH);
+      Screen::SetSize(drawW, drawH);
+      return;
+    }
     int windowW = 1, windowH = 1;
     SDL_GetWindowSize(window, &windowW, &windowH);
     double cssW = 0, cssH = 0;
@@ -89,9 +108,10 @@ struct BrowserDriver::Impl {
 
   // Out of sight, as a desktop window losing the focus: held pointers are let go and the game
   // pauses (it resumes only when the player says so). The page suspends the audio itself.
+  // Recorded as a focus loss, so a replay pauses where the run did.
   void PageHidden() {
-    input->ReleaseAll();
-    Application::ReportFocus(false);
+    pointerSink->ReleaseAll();
+    Key(kFocusLostKey);
   }
 
   void UpdateRefreshRate() {
@@ -105,7 +125,14 @@ struct BrowserDriver::Impl {
   void Handle(const SDL_Event& e) {
     if (input->Handle(e)) return;
     if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateSize();
-    if (e.type == SDL_KEYDOWN && !e.key.repeat) KeyEvents::Report(SDL_GetKeyName(e.key.keysym.sym));
+    if (e.type == SDL_KEYDOWN && !e.key.repeat) Key(SDL_GetKeyName(e.key.keysym.sym));
+  }
+
+  // A key for the game (or a focus change), numbered with the frame it comes before.
+  void Key(std::string_view name) {
+    if (replay) return;
+    if (record) record->keys.push_back({frames + 1, std::string(name)});
+    ReportKey(name);
   }
 
   // One requestAnimationFrame callback.
@@ -117,12 +144,23 @@ struct BrowserDriver::Impl {
     const double period = 1.0 / static_cast<double>(std::max(1, Screen::targetFrameRate()));
     if (!pacer.Offer(now, period)) return;
     const double interval = now - lastFrame;
-    const double dt = std::clamp(interval, 0.0, kMaxFrameSeconds);
+    double dt = std::clamp(interval, 0.0, kMaxFrameSeconds);
     lastFrame = now;
     if (scale.Frame(interval, period)) {
       UpdateSize();
       Log::Info("frames run long: drawing at " + std::to_string(drawW) + "x" + std::to_string(drawH));
     }
+    if (replay) {
+      // A record's frames as they were; without frame times (a headless record) at the target rate.
+      const std::vector<double>* times = replay->hasFrameTimes ? &replay->frameTimes : nullptr;
+      if (times && frames >= static_cast<int64_t>(times->size())) {
+        End();
+        return;
+      }
+      dt = times ? (*times)[static_cast<size_t>(frames)] : period;
+      ReportRecordedKeys(*replay, nextKey, frames + 1);
+    }
+    if (record) record->frameTimes.push_back(dt);
     run->loop.Frame(dt);
     ++frames;
     seconds += dt;
@@ -138,9 +176,13 @@ struct BrowserDriver::Impl {
     DriverResult result;
     result.frames = frames;
     result.simulatedSeconds = seconds;
+    PageReplay::Detach();
     const int status = finish(result);
     Log::Info("the run ended with status " + std::to_string(status));
     finish = nullptr;  // the run's session goes with it
+    record = nullptr;
+    replay = nullptr;
+    PageReplay::RunEnded(status);
   }
 };
 
@@ -155,7 +197,15 @@ bool BrowserDriver::Open(RunContext& context, PointerTracker& pointers, std::str
   w.run = &context;
   w.audio = AudioDevice::OpenOutput();
   if (w.audio) context.loop.AddOutputStep(w.audio->OutputStep());
-  w.input = std::make_unique<SdlPointerInput>(pointers);
+  w.record = context.record;
+  w.replay = context.replay;
+  if (w.record) w.record->hasFrameTimes = true;  // even a run of no frames says so
+  w.pointerSink = std::make_unique<RunPointerSink>(pointers);
+  if (w.replay)
+    w.pointerSink->Ignore();
+  else if (w.record)
+    w.pointerSink->Record(context.pointerScript);
+  w.input = std::make_unique<SdlPointerInput>(*w.pointerSink);
   SdlPointerInput::SetHints();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = std::string("SDL video cannot start: ") + SDL_GetError();
@@ -194,6 +244,7 @@ bool BrowserDriver::Open(RunContext& context, PointerTracker& pointers, std::str
   w.input->NoteMouseFocus(w.window);
   context.loop.AddOutputStep([this] { impl_->renderer->Render(impl_->run->loop.scene()); });
   PageProbe::Attach(context.scene);
+  PageReplay::Attach(context, [this] { return impl_->frames; });
   g_pageHidden = [this] { impl_->PageHidden(); };
   return true;
 }
