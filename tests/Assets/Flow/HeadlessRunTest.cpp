@@ -150,7 +150,7 @@ TEST_F(HeadlessRun, EachPlayerRepeatsItsSeedAndPlaysItsOwnStrokes) {
 // The state one short seeded run ends its first level in (the level line's stateHash), pinned so an
 // accidental change of behaviour anywhere in the game is caught. Change it only with a deliberate
 // change of physics or data (the physics settings or engine, the fighters, the levels, the bot).
-constexpr const char* kGoldenStateHash = "b0dfb98d532fd266";  // each level its own enemy and katana, the wider battle view; the portable transcendental functions
+constexpr const char* kGoldenStateHash = "b5ad1c83fc57ed80";  // the portable transcendental functions; level 1's enemy at 1.14 m
 
 TEST_F(HeadlessRun, AShortSeededRunEndsInThePinnedState) {
   const GameRun run = Play("--autoplay --levels 1 --seed 1");
