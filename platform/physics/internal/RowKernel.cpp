@@ -1,5 +1,7 @@
 #include "platform/physics/internal/RowKernel.h"
 
+#include "platform/physics/internal/JointRows.h"
+
 #include <emmintrin.h>  // SSE2: _mm_set_epi32, _mm_castsi128_ps
 
 namespace platform::physics_internal {
@@ -131,6 +133,53 @@ btScalar RowKernelSolver::solveGroupCacheFriendlySetup(btCollisionObject** bodie
   if (!(info.m_solverMode & SOLVER_RANDMIZE_ORDER))
     jointOrder_.Interleave(m_tmpSolverNonContactConstraintPool, m_tmpSolverBodyPool, m_orderNonContactConstraintPool);
   return r;
+}
+
+void RowKernelSolver::convertJoints(btTypedConstraint** constraints, int numConstraints, const btContactSolverInfo& info) {
+  for (int j = 0; j < numConstraints; j++) {
+    btTypedConstraint* constraint = constraints[j];
+    constraint->buildJacobian();
+    constraint->internalSetAppliedImpulse(0.0f);
+  }
+  int totalRows = 0;
+  m_tmpConstraintSizesPool.resizeNoInitialize(numConstraints);
+  for (int i = 0; i < numConstraints; i++) {
+    btTypedConstraint::btConstraintInfo1& info1 = m_tmpConstraintSizesPool[i];
+    if (btJointFeedback* fb = constraints[i]->getJointFeedback()) {
+      fb->m_appliedForceBodyA.setZero();
+      fb->m_appliedTorqueBodyA.setZero();
+      fb->m_appliedForceBodyB.setZero();
+      fb->m_appliedTorqueBodyB.setZero();
+    }
+    if (constraints[i]->isEnabled()) {
+      constraints[i]->getInfo1(&info1);
+    } else {
+      info1.m_numConstraintRows = 0;
+      info1.nub = 0;
+    }
+    totalRows += info1.m_numConstraintRows;
+  }
+  m_tmpSolverNonContactConstraintPool.resizeNoInitialize(totalRows);
+  int currentRow = 0;
+  for (int i = 0; i < numConstraints; i++) {
+    const btTypedConstraint::btConstraintInfo1& info1 = m_tmpConstraintSizesPool[i];
+    if (info1.m_numConstraintRows) {
+      btSolverConstraint* rows = &m_tmpSolverNonContactConstraintPool[currentRow];
+      btTypedConstraint* constraint = constraints[i];
+      const int idA = getOrInitSolverBody(constraint->getRigidBodyA(), info.m_timeStep);
+      const int idB = getOrInitSolverBody(constraint->getRigidBodyB(), info.m_timeStep);
+      if (WritesJointRowsDirectly(*constraint)) {
+        const int iterations = constraint->getOverrideNumSolverIterations() > 0 ? constraint->getOverrideNumSolverIterations()
+                                                                                : info.m_numIterations;
+        if (iterations > m_maxOverrideNumSolverIterations) m_maxOverrideNumSolverIterations = iterations;
+        WriteJointRows(static_cast<btGeneric6DofSpring2Constraint&>(*constraint), info1, rows, idA, idB,
+                       m_tmpSolverBodyPool[idA], m_tmpSolverBodyPool[idB], iterations, info);
+      } else {
+        convertJoint(rows, constraint, info1, idA, idB, info);
+      }
+    }
+    currentRow += info1.m_numConstraintRows;
+  }
 }
 
 // Bullet's joint loop, row for row, with the row function inlined.

@@ -19,12 +19,15 @@ btScalar SolveRowLowerLimitUnitFactors(btSolverBody& a, btSolverBody& b, const b
 // changes (the first solve included), so they are put in after each set-up. The joint rows are
 // visited in RowOrder's waves, in a loop of this solver's own with the row function inlined (they
 // are most of a step's rows); contacts and friction go through Bullet's loop. With a random order
-// asked for by the solver mode, Bullet's loop does it all.
+// asked for by the solver mode, Bullet's loop does it all. The joints' rows are set up by
+// JointRows where it covers the joint.
 class RowKernelSolver : public btSequentialImpulseConstraintSolver {
  public:
   btScalar solveGroupCacheFriendlySetup(btCollisionObject** bodies, int numBodies, btPersistentManifold** manifolds,
                                         int numManifolds, btTypedConstraint** constraints, int numConstraints,
                                         const btContactSolverInfo& info, btIDebugDraw* debugDrawer) override;
+  // Bullet's convertJoints, with the rows of the joints JointRows covers written directly.
+  void convertJoints(btTypedConstraint** constraints, int numConstraints, const btContactSolverInfo& info) override;
   btScalar solveSingleIteration(int iteration, btCollisionObject** bodies, int numBodies, btPersistentManifold** manifolds,
                                 int numManifolds, btTypedConstraint** constraints, int numConstraints,
                                 const btContactSolverInfo& info, btIDebugDraw* debugDrawer) override;
