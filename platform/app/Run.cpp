@@ -74,8 +74,7 @@ struct Session : RunState {
     // A replay recorded anew by a driver that keeps no frame times of its own (headless) keeps
     // the replayed ones, as far as it ran, so the new record replays alike.
     if (!out.hasFrameTimes && replay.hasFrameTimes) {
-      const auto n = std::min(replay.frameTimes.size(), static_cast<size_t>(std::max<int64_t>(framesRun, 0)));
-      out.frameTimes.assign(replay.frameTimes.begin(), replay.frameTimes.begin() + static_cast<std::ptrdiff_t>(n));
+      out.frameTimes = replay.frameTimes.Prefix(static_cast<size_t>(std::max<int64_t>(framesRun, 0)));
       out.hasFrameTimes = true;
     }
     // A key pressed as the window closed came before no frame: nothing of the run saw it. Keys

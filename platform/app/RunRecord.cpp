@@ -515,7 +515,11 @@ std::string FormatRunRecord(const RunRecord& record) {
     OrderedJson prefs = OrderedJson::object();
     for (const auto& [key, value] : record.preferences) prefs[key] = value;
     header["preferences"] = prefs;
-    if (record.hasFrameTimes || !record.frameTimes.empty()) header["frameTimes"] = record.frameTimes;
+    if (record.hasFrameTimes || !record.frameTimes.empty()) {
+      OrderedJson times = OrderedJson::array();
+      for (double seconds : record.frameTimes) times.push_back(seconds);
+      header["frameTimes"] = std::move(times);
+    }
     if (!record.keys.empty()) {
       OrderedJson keys = OrderedJson::array();
       for (const RunRecord::Key& k : record.keys) keys.push_back({{"frame", k.frame}, {"key", k.key}});

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/app/FrameTimes.h"
 #include "platform/core/Screen.h"
 #include "platform/input/ScriptedPointerSource.h"
 
@@ -49,7 +50,7 @@ struct RunRecord {
   // What a windowed run needs as well (a headless run's frames all last 1 / frame rate and it has
   // no keys, so its record leaves both empty):
   // the unscaled seconds handed to each frame, in order; a replay runs exactly these frames.
-  std::vector<double> frameTimes;
+  FrameTimes frameTimes;
   // Whether the record has frame times at all: a windowed run of no frames has an empty list and
   // replays as no frames, where a record without the member runs at 1 / frame rate.
   bool hasFrameTimes = false;

@@ -49,7 +49,9 @@ bool ReadRegularFile(const std::filesystem::path& file, size_t maxBytes, std::st
   }
   if (!CheckStat(st, maxBytes, why)) return false;
   std::string bytes;
-  bytes.resize(static_cast<size_t>(st.st_size));
+  // One byte more than the file: the read that finds its end goes there, where growing the buffer
+  // then would copy the whole file and, for a moment, hold it twice.
+  bytes.resize(static_cast<size_t>(st.st_size) + 1);
   size_t have = 0;
   // Up to one byte beyond the limit: a file that grew since fstat is still caught.
   for (;;) {

@@ -298,7 +298,7 @@ bool WindowedDriver::RunFrames(int64_t maxFrames, const std::filesystem::path& s
   double last = now();
   int64_t ran = 0;
   // A replay of a windowed record runs its frames as they were, and ends after the last one.
-  const std::vector<double>* replayTimes = w.replay && w.replay->hasFrameTimes ? &w.replay->frameTimes : nullptr;
+  const FrameTimes* replayTimes = w.replay && w.replay->hasFrameTimes ? &w.replay->frameTimes : nullptr;
   if (w.record) w.record->hasFrameTimes = true;  // even a run of no frames says so
   while (!w.quit && !Application::QuitRequested() && (maxFrames <= 0 || ran < maxFrames)) {
     if (replayTimes && frames_ >= static_cast<int64_t>(replayTimes->size())) break;

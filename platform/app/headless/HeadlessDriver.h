@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/app/Driver.h"
+#include "platform/app/FrameTimes.h"
 #include "platform/render/null/NullRenderBackend.h"
 
 namespace platform {
@@ -63,7 +64,7 @@ class HeadlessDriver : public Driver {
   int64_t spanFrames_ = 0;
   double spanRate_ = 60;
   const RunRecord* replay_ = nullptr;
-  const std::vector<double>* replayTimes_ = nullptr;  // null: 1 / frame rate
+  const FrameTimes* replayTimes_ = nullptr;  // null: 1 / frame rate
   double replayed_ = 0;                                // the sum of the replayed frame times
   size_t nextKey_ = 0;
   NullRenderBackend renderer_;

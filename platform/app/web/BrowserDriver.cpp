@@ -152,7 +152,7 @@ struct BrowserDriver::Impl {
     }
     if (replay) {
       // A record's frames as they were; without frame times (a headless record) at the target rate.
-      const std::vector<double>* times = replay->hasFrameTimes ? &replay->frameTimes : nullptr;
+      const FrameTimes* times = replay->hasFrameTimes ? &replay->frameTimes : nullptr;
       if (times && frames >= static_cast<int64_t>(times->size())) {
         End();
         return;
