@@ -15,9 +15,12 @@
 #include "Assets/Scripts/Boot/AutoplayBot.h"
 #include "Assets/Scripts/Hud/DuelHud.h"
 #include "Assets/Scripts/Hud/FirstRunHint.h"
+#include "Assets/Scripts/Enemy.h"
 #include "Assets/Scripts/Main.h"
+#include "Assets/Scripts/Player.h"
 #include "Assets/Scripts/PauseMenu.h"
 #include "Assets/Scripts/Ragdoll.h"
+#include "Assets/Scripts/RagdollPart.h"
 #include "platform/app/Options.h"
 #include "platform/app/PlayerLoop.h"
 #include "platform/app/PointerInput.h"
@@ -110,15 +113,23 @@ int main(int argc, char** argv) {
   redraw("render-aa-shadows.png", GlQuality{});
   shotWhen("game-hit.png", 3000, [&] { return scene.FindObjectOfType<ParticleEffect>() != nullptr; });
   shotWhen("game-hurt.png", 3000, [&] { return driver.Renderer().LastFrame().saturation < -40; });
+  auto levelInPlay = [&] {
+    for (int i = 0; i < 600 && !(main->CurrentLevel() && !main->CurrentLevel()->End()); i += 4) driver.RunFrames(4, {}, error);
+    return main->CurrentLevel();
+  };
+  // Both heads hurt, whatever the bot's duel did by now: a blow of 12 m/s to each (144 hit
+  // points), then the bars' fills settle and the loss bands still show.
+  if (Level* level = levelInPlay()) {
+    for (Ragdoll* body : {level->GetPlayer() ? level->GetPlayer()->Ragdoll() : nullptr,
+                          level->GetEnemy() ? level->GetEnemy()->object().GetComponentInChildren<Ragdoll>() : nullptr})
+      if (RagdollPart* head = body ? body->SegmentAt(2) : nullptr) head->TakeDamage({}, {12, 0, 0}, {1, 0, 0});
+    driver.RunFrames(20, {}, error);
+  }
   shotWhen("game-hud.png", 3000, [&] {
     const DuelHud* hud = scene.FindObjectOfType<DuelHud>();
     const Level* level = main->CurrentLevel();
     return hud && level && !level->End() && hud->PlayerFill() < 0.8f && hud->EnemyFill() < 0.8f;
   });
-  auto levelInPlay = [&] {
-    for (int i = 0; i < 600 && !(main->CurrentLevel() && !main->CurrentLevel()->End()); i += 4) driver.RunFrames(4, {}, error);
-    return main->CurrentLevel();
-  };
   // The failure: a level in play, its player's head struck dead; the card pops over the fall (the
   // enemy may die in the same moment, which counts as a clear: then the next level is tried).
   for (int attempt = 0; attempt < 3; ++attempt) {
