@@ -1,5 +1,5 @@
-# The browser build's executable: bamboo-duel.js + .wasm + .data (the assets, preloaded into the
-# file system at /assets), linked into game/ of the build folder. The same files run headless under
+# The browser build's executable: bamboo-duel.js + .wasm + .data (the assets but the sounds,
+# preloaded into the file system at /assets) + bamboo-duel-sounds.data, in game/ of the build folder. The same files run headless under
 # node, from that folder: `node --no-experimental-fetch bamboo-duel.js --headless ...`.
 # After every link tools/package_web.py makes the site of them and the page
 # (platform/app/web/shell) in BAMBOO_WEB_OUT (tools/build-web.sh: build/web): content-hashed
@@ -15,16 +15,30 @@ target_link_options(bamboo-duel PRIVATE
   -sALLOW_MEMORY_GROWTH=1
   -sFETCH_SUPPORT_INDEXEDDB=0
   "-sEXPORTED_RUNTIME_METHODS=[ccall,UTF8ToString]"
-  "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/Assets/Resources@/assets")
+  "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/Assets/Resources@/assets"
+  # The sounds come in a package of their own (below), after the game is on screen.
+  "SHELL:--exclude-file ${CMAKE_SOURCE_DIR}/Assets/Resources/Sounds"
+  "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/platform/app/web/latefiles.js")
 # A changed asset must rebuild the .data file.
 file(GLOB_RECURSE _bamboo_assets CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/Assets/Resources/*)
-set_property(TARGET bamboo-duel APPEND PROPERTY LINK_DEPENDS ${_bamboo_assets})
+set_property(TARGET bamboo-duel APPEND PROPERTY LINK_DEPENDS ${_bamboo_assets} ${CMAKE_SOURCE_DIR}/platform/app/web/latefiles.js)
 # Debian's python3 has the brotli module (python3-brotli); another one on PATH may not.
 if(EXISTS /usr/bin/python3)
   set(_bamboo_python /usr/bin/python3)
 else()
   set(_bamboo_python python3)
 endif()
+# The sounds: bamboo-duel-sounds.data beside the glue (the page downloads it once the game has
+# started; under node latefiles.js reads it before main).
+file(GLOB_RECURSE _bamboo_sounds CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/Assets/Resources/Sounds/*)
+add_custom_command(OUTPUT ${_bamboo_game_dir}/bamboo-duel-sounds.data
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${_bamboo_game_dir}
+  COMMAND ${_bamboo_python} ${CMAKE_SOURCE_DIR}/tools/pack_files.py ${_bamboo_game_dir}/bamboo-duel-sounds.data
+    ${CMAKE_SOURCE_DIR}/Assets/Resources Sounds
+  DEPENDS ${_bamboo_sounds} ${CMAKE_SOURCE_DIR}/tools/pack_files.py
+  VERBATIM)
+add_custom_target(bamboo-duel-sounds ALL DEPENDS ${_bamboo_game_dir}/bamboo-duel-sounds.data)
+add_dependencies(bamboo-duel bamboo-duel-sounds)
 # The site is made again when the game is relinked or the page, loader, worker, manifest or an
 # icon changes.
 file(GLOB_RECURSE _bamboo_shell CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/app/web/shell/*)
@@ -32,7 +46,8 @@ add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/site.stamp
   COMMAND ${_bamboo_python} ${CMAKE_SOURCE_DIR}/tools/package_web.py ${_bamboo_game_dir}
     ${CMAKE_SOURCE_DIR}/platform/app/web/shell ${BAMBOO_WEB_OUT}
   COMMAND ${CMAKE_COMMAND} -E touch ${CMAKE_BINARY_DIR}/site.stamp
-  DEPENDS bamboo-duel $<TARGET_FILE:bamboo-duel> ${_bamboo_shell} ${CMAKE_SOURCE_DIR}/tools/package_web.py
+  DEPENDS bamboo-duel $<TARGET_FILE:bamboo-duel> ${_bamboo_game_dir}/bamboo-duel-sounds.data ${_bamboo_shell}
+    ${CMAKE_SOURCE_DIR}/tools/package_web.py
   VERBATIM)
 add_custom_target(bamboo-duel-site ALL DEPENDS ${CMAKE_BINARY_DIR}/site.stamp)
 

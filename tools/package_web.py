@@ -4,17 +4,19 @@ after every link; tools/build-web.sh writes build/web/ with it).
 
   python3 tools/package_web.py GAME-DIR SHELL-DIR OUT-DIR
 
-GAME-DIR holds what the linker wrote: bamboo-duel.js, .wasm, .data. SHELL-DIR is the page's
+GAME-DIR holds what the linker wrote: bamboo-duel.js, .wasm, .data, and the sounds' package
+bamboo-duel-sounds.data (tools/pack_files.py). SHELL-DIR is the page's
 folder (platform/app/web/shell): index.html, loader.js, sw.js, manifest.webmanifest, icons/.
 OUT-DIR is replaced as a whole by:
 
-- `bamboo-duel.<hash>.js`, `.wasm`, `.data` and `loader.<hash>.js`: each named after the first 16
+- `bamboo-duel.<hash>.js`, `.wasm`, `.data`, `bamboo-duel-sounds.<hash>.data` and `loader.<hash>.js`: each named after the first 16
   hex digits of its content's SHA-256, so a host may cache them for ever and a new build can never
   be answered with an old file;
 - `index.html`: the entry page, with the build's description inlined before the loader
   (`window.bambooBuild = {"version": ..., "files": {"bamboo-duel.wasm": {"name": ..., "size": ...,
   "br": ..., "gz": ...}}}`: bytes as decoded, and as sent with each encoding, so that the loading
-  figure can weigh what arrives by what it costs on the wire);
+  figure can weigh what arrives by what it costs on the wire; a package that comes later also
+  lists the asset files it `holds`);
 - `sw.js`: the service worker, with the same version and the list of files it keeps offline;
 - `manifest.webmanifest` and `icons/`;
 - `build.json`: the description again, for tools;
@@ -29,6 +31,7 @@ import hashlib
 import json
 import os
 import shutil
+import struct
 import sys
 
 try:
@@ -36,7 +39,10 @@ try:
 except ImportError:  # Debian's python3-brotli (tools/install-deps.sh --web) brings it
     brotli = None
 
-GAME_FILES = ("bamboo-duel.js", "bamboo-duel.wasm", "bamboo-duel.data")
+GAME_FILES = ("bamboo-duel.js", "bamboo-duel.wasm", "bamboo-duel.data", "bamboo-duel-sounds.data")
+# Packages of assets the page downloads after the game has started (tools/pack_files.py): the
+# description names the files each holds, so that the game knows to wait for them.
+LATE_PACKAGES = ("bamboo-duel-sounds.data",)
 HASHED_SHELL_FILES = ("loader.js",)
 PLAIN_SHELL_FILES = ("manifest.webmanifest",)
 COMPRESSED = (".js", ".wasm", ".data", ".html", ".webmanifest", ".json")
@@ -94,6 +100,10 @@ def package(game_dir, shell_dir, out_dir):
 
     for name in GAME_FILES:
         add(name, read(game_dir, name), hashed=True)
+    for name in LATE_PACKAGES:
+        data = contents[files[name]["name"]]
+        length = struct.unpack_from("<I", data)[0]
+        files[name]["holds"] = [f["name"] for f in json.loads(data[4:4 + length])["files"]]
     for name in HASHED_SHELL_FILES:
         add(name, read(shell_dir, name), hashed=True)
     for name in PLAIN_SHELL_FILES:

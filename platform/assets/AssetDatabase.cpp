@@ -10,6 +10,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -190,6 +191,15 @@ struct Database {
   std::vector<std::shared_ptr<Job>> jobs;  // in submission order
   std::vector<std::shared_ptr<detail::OperationState>> releases;
   std::vector<Key> loading;  // synchronous loads in progress, to catch reference cycles
+  // Files on their way (ExpectFiles) and the asynchronous loads waiting for one of them.
+  struct Waiting {
+    std::type_index type;
+    std::string path;
+    std::shared_ptr<detail::LoadState> state;
+  };
+  std::set<std::string, std::less<>> expected;
+  std::vector<Waiting> waiting;
+  bool arrived = false;  // a file came since the waiting loads were last looked at
   Worker worker;             // last member: joined first
 
   Database() { RegisterBuiltIns(); }
@@ -263,6 +273,86 @@ struct Database {
       return nullptr;
     }
     return InsideRoot(*file, error) ? t : nullptr;
+  }
+
+  // A load of `requested` at `path` that found no file would find one of the expected files.
+  bool Awaits(std::type_index requested, const std::string& path) const {
+    if (expected.empty()) return false;
+    auto expects = [&](const TypeEntry& t) {
+      for (const auto& ext : t.loader.extensions)
+        if (expected.count(path + ext)) return true;
+      return false;
+    };
+    if (requested == std::type_index(typeid(Asset))) {
+      for (const auto& t : types)
+        if (expects(t)) return true;
+      return false;
+    }
+    const TypeEntry* t = Find(requested);
+    return t && expects(*t);
+  }
+
+  // An asynchronous load into `state`: done now (cached, refused, failed), joined to a decode in
+  // flight, submitted, or waiting for an expected file.
+  void StartLoad(std::type_index type, const std::string& path, const std::shared_ptr<detail::LoadState>& state) {
+    std::string error;
+    auto fail = [&] {
+      Log::Error(error);
+      state->done = true;
+    };
+    if (std::string why = CheckAssetPath(path); !why.empty()) {
+      error = "asset path \"" + PrintablePath(path) + "\" refused: " + why;
+      return fail();
+    }
+    const bool anyType = type == std::type_index(typeid(Asset));
+    if (auto hit = anyType ? CachedAnyType(path) : Cached({type, path})) {
+      state->asset = hit;
+      state->done = true;
+      return;
+    }
+    // One decode per asset however many ask for it before it is done.
+    for (auto& job : jobs)
+      if (job->key.second == path && (anyType || job->key.first == type)) {
+        job->waiters.push_back(state);
+        return;
+      }
+    std::optional<AssetFile> file;
+    const TypeEntry* t = Resolve(type, path, file, error);
+    if (!t) {
+      if (!file && Awaits(type, path)) {
+        waiting.push_back({type, path, state});
+        return;
+      }
+      return fail();
+    }
+    if (auto hit = Cached({t->type, path})) {
+      state->asset = hit;
+      state->done = true;
+      return;
+    }
+    auto job = std::make_shared<Job>();
+    job->key = {t->type, path};
+    job->entry = t;
+    job->file = std::move(*file);
+    job->waiters.push_back(state);
+    jobs.push_back(job);
+    worker.Submit(job);
+  }
+
+  // The waiting loads whose file has come (or will not) start again; the others wait on.
+  void StartArrived() {
+    if (!arrived) return;
+    arrived = false;
+    auto before = std::move(waiting);
+    waiting.clear();
+    for (auto& w : before) {
+      std::optional<AssetFile> file;
+      std::string error;
+      if (Awaits(w.type, w.path) && !Resolve(w.type, w.path, file, error) && !file)
+        waiting.push_back(std::move(w));
+      else
+        StartLoad(w.type, w.path, w.state);
+    }
   }
 
   bool InsideRoot(AssetFile& file, std::string& error) const {
@@ -396,49 +486,29 @@ std::shared_ptr<Asset> AssetDatabase::Load(std::type_index type, std::string_vie
   return asset;
 }
 
-std::shared_ptr<detail::LoadState> AssetDatabase::LoadAsync(std::type_index type, std::string_view pathView) {
-  Database& db = Db();
+std::shared_ptr<detail::LoadState> AssetDatabase::LoadAsync(std::type_index type, std::string_view path) {
   auto state = std::make_shared<detail::LoadState>();
-  std::string path(pathView);
-  std::string error;
-  auto fail = [&] {
-    Log::Error(error);
-    state->done = true;
-    return state;
-  };
-  if (std::string why = CheckAssetPath(path); !why.empty()) {
-    error = "asset path \"" + PrintablePath(path) + "\" refused: " + why;
-    return fail();
-  }
-  const bool anyType = type == std::type_index(typeid(Asset));
-  if (auto hit = anyType ? db.CachedAnyType(path) : db.Cached({type, path})) {
-    state->asset = hit;
-    state->done = true;
-    return state;
-  }
-  // One decode per asset however many ask for it before it is done.
-  for (auto& job : db.jobs)
-    if (job->key.second == path && (anyType || job->key.first == type)) {
-      job->waiters.push_back(state);
-      return state;
-    }
-  std::optional<AssetFile> file;
-  const TypeEntry* t = db.Resolve(type, path, file, error);
-  if (!t) return fail();
-  if (auto hit = db.Cached({t->type, path})) {
-    state->asset = hit;
-    state->done = true;
-    return state;
-  }
-  auto job = std::make_shared<Job>();
-  job->key = {t->type, path};
-  job->entry = t;
-  job->file = std::move(*file);
-  job->waiters.push_back(state);
-  db.jobs.push_back(job);
-  db.worker.Submit(job);
+  Db().StartLoad(type, std::string(path), state);
   return state;
 }
+
+void AssetDatabase::ExpectFiles(const std::vector<std::string>& names) {
+  Database& db = Db();
+  for (const std::string& name : names) {
+    std::error_code ec;
+    if (CheckAssetPath(name).empty() && !std::filesystem::exists(db.root / name, ec)) db.expected.insert(name);
+  }
+}
+
+void AssetDatabase::FileArrived(std::string_view name) {
+  Database& db = Db();
+  if (auto it = db.expected.find(name); it != db.expected.end()) {
+    db.expected.erase(it);
+    db.arrived = true;
+  }
+}
+
+size_t AssetDatabase::WaitingCount() { return Db().waiting.size(); }
 
 bool AssetDatabase::Exists(std::type_index type, std::string_view path) {
   std::string p(path);
@@ -468,6 +538,7 @@ std::shared_ptr<AsyncOperation> AssetDatabase::ReleaseUnused() {
 
 void AssetDatabase::Update() {
   Database& db = Db();
+  db.StartArrived();
   // Loads asked for this frame are done at its end: the worker decoded them while the frame ran,
   // and waiting for the rest keeps headless runs repeatable.
   db.worker.Drain();
@@ -528,6 +599,10 @@ void AssetDatabase::Clear() {
   for (auto& job : db.jobs)
     for (auto& w : job->waiters) w->done = true;
   db.jobs.clear();
+  for (auto& w : db.waiting) w.state->done = true;
+  db.waiting.clear();
+  db.expected.clear();
+  db.arrived = false;
 }
 
 void AssetDatabase::RegisterType(std::type_index type, AssetLoader loader) {

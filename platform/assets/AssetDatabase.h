@@ -99,6 +99,16 @@ class AssetDatabase {
   // A file for this type lies at the path (nothing is loaded). False for a refused path.
   static bool Exists(std::type_index type, std::string_view path);
 
+  // Files still on their way into the root, by name with extension ("Sounds/MusicBed.wav"): a
+  // browser page downloads the sounds after the game is on screen. An asynchronous load that
+  // finds no file but one of these waits for it rather than failing, and goes on at the Update()
+  // after FileArrived() names it. Synchronous loads never wait. Clear() forgets the names.
+  static void ExpectFiles(const std::vector<std::string>& names);
+  // The file is in place now, or will not come (its waiting loads then fail as for a missing file).
+  static void FileArrived(std::string_view name);
+  // Asynchronous loads waiting for an expected file.
+  static size_t WaitingCount();
+
   // Drops every cached asset at this path now; it is freed once nobody else holds it.
   static void Unload(std::string_view path);
   // Drops every cached asset that nobody else holds (also those only held by such assets). Runs at
@@ -111,7 +121,8 @@ class AssetDatabase {
   // Cached entries (an asset cached under two types counts twice).
   static size_t CachedCount();
   static bool IsCached(std::string_view path);
-  // Drops the whole cache and forgets pending loads (their handles end as failed at once).
+  // Drops the whole cache and forgets pending and waiting loads (their handles end as failed at
+  // once) and the expected files.
   static void Clear();
 
   template <class T>

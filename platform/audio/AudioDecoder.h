@@ -21,9 +21,9 @@ struct DecodeResult {
   std::string error;  // why decoding failed, naming the file
 };
 
-// Decodes a whole WAV or OGG (Vorbis) file with libsndfile. Pure and thread-safe: the asset
-// layer calls it on its worker thread. A file libsndfile does not take for audio, or one with
-// more than two channels, fails with a reason.
+// Decodes a whole WAV or OGG (Vorbis) file with libsndfile (the browser build: WAV only, with
+// WavReader.h, to the same samples). Pure and thread-safe: the asset layer calls it on its worker
+// thread. A file not taken for audio, or one with more than two channels, fails with a reason.
 DecodeResult DecodeAudioFile(const std::string& path);
 // The same from the file's bytes in memory; `name` names the file in the error.
 DecodeResult DecodeAudioMemory(const std::string& bytes, const std::string& name);

@@ -13,6 +13,8 @@ const phone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, has
 const desktop = { viewport: { width: 540, height: 960 }, deviceScaleFactor: 1 };
 const python = existsSync('/usr/bin/python3') ? '/usr/bin/python3' : 'python3';
 const GAME_FILES = ['bamboo-duel.js', 'bamboo-duel.wasm', 'bamboo-duel.data'];
+// What the packager takes from a link: the files the game starts with, and the sounds that follow.
+const LINKED_FILES = [...GAME_FILES, 'bamboo-duel-sounds.data'];
 
 const readBuild = (dir) => JSON.parse(readFileSync(path.join(dir, 'build.json'), 'utf8'));
 
@@ -34,7 +36,7 @@ function repackage(dir, root) {
   const build = readBuild(dir);
   const game = path.join(root, 'game');
   mkdirSync(game, { recursive: true });
-  for (const name of GAME_FILES) copyFileSync(path.join(dir, build.files[name].name), path.join(game, name));
+  for (const name of LINKED_FILES) copyFileSync(path.join(dir, build.files[name].name), path.join(game, name));
   appendFileSync(path.join(game, 'bamboo-duel.js'), '\n// a later build\n');
   execFileSync(python, [path.join(repoRoot, 'tools', 'package_web.py'), game, path.join(repoRoot, 'platform', 'app', 'web', 'shell'), dir]);
   return readBuild(dir);

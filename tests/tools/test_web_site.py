@@ -17,6 +17,7 @@ import unittest
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.abspath(os.path.join(HERE, "..", ".."))
 sys.path.insert(0, os.path.join(ROOT, "tools"))
+import pack_files  # noqa: E402
 import package_web  # noqa: E402
 import web_server  # noqa: E402
 
@@ -37,6 +38,16 @@ def write_game(folder, data_text="assets " * 4000):
     for name, data in files.items():
         with open(os.path.join(folder, name), "wb") as f:
             f.write(data)
+    # The sounds' package, as the build packs it, of two made-up clips.
+    assets = os.path.join(folder, "assets")
+    for name, text in (("Sounds/B/C.wav", "clash " * 900), ("Sounds/A.wav", "music " * 1500)):
+        os.makedirs(os.path.dirname(os.path.join(assets, name)), exist_ok=True)
+        with open(os.path.join(assets, name), "w") as f:
+            f.write(text)
+    sounds = os.path.join(folder, "bamboo-duel-sounds.data")
+    pack_files.pack(sounds, assets, "Sounds")
+    with open(sounds, "rb") as f:
+        files["bamboo-duel-sounds.data"] = f.read()
     return files
 
 
@@ -77,6 +88,13 @@ class Packaging(unittest.TestCase):
         self.assertEqual(json.loads(re.search(r"^const build = (\{.*\});$", worker, re.M).group(1)), build)
         for icon in ("icons/icon-192.png", "icons/icon-512.png", "icons/icon-maskable-512.png"):
             self.assertIn(icon, build["files"])
+        # The package that comes later names what it holds, in its own order: length, list, bytes.
+        self.assertEqual(build["files"]["bamboo-duel-sounds.data"]["holds"], ["Sounds/A.wav", "Sounds/B/C.wav"])
+        sounds = self.files["bamboo-duel-sounds.data"]
+        length = int.from_bytes(sounds[:4], "little")
+        index = json.loads(sounds[4:4 + length])
+        self.assertEqual(index, {"files": [{"name": "Sounds/A.wav", "size": 9000}, {"name": "Sounds/B/C.wav", "size": 5400}]})
+        self.assertEqual(sounds[4 + length:], b"music " * 1500 + b"clash " * 900)
 
     def test_compressed_siblings_hold_the_same_bytes_and_their_sizes_are_described(self):
         build = package(self.game, self.out)

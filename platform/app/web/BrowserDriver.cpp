@@ -18,6 +18,7 @@
 #include "platform/app/web/PageReplay.h"
 #include "platform/app/sdl/RunPointerSink.h"
 #include "platform/app/sdl/SdlPointerInput.h"
+#include "platform/app/web/LateFiles.h"
 #include "platform/app/web/PageProbe.h"
 #include "platform/assets/AssetDatabase.h"
 #include "platform/audio/AudioDevice.h"
@@ -143,6 +144,7 @@ struct BrowserDriver::Impl {
     const double now = Now();
     const double period = 1.0 / static_cast<double>(std::max(1, Screen::targetFrameRate()));
     if (!pacer.Offer(now, period)) return;
+    if (frames == 0) lastFrame = now - period;
     const double interval = now - lastFrame;
     double dt = std::clamp(interval, 0.0, kMaxFrameSeconds);
     lastFrame = now;
@@ -195,6 +197,7 @@ bool BrowserDriver::Open(RunContext& context, PointerTracker& pointers, std::str
   Clock::UseReal();
   Application::SetQuitOffered(false);
   w.run = &context;
+  ExpectLateFiles();  // before the game asks for them
   w.audio = AudioDevice::OpenOutput();
   if (w.audio) context.loop.AddOutputStep(w.audio->OutputStep());
   w.record = context.record;
@@ -253,7 +256,6 @@ int BrowserDriver::Run(RunContext&, FinishFunction finish) {
   Impl& w = *impl_;
   w.finish = std::move(finish);
   Application::ResetQuit();
-  w.lastFrame = Impl::Now() - 1.0 / static_cast<double>(std::max(1, Screen::targetFrameRate()));
   // 0 frames per second: the browser's own pace (requestAnimationFrame); no simulated infinite
   // loop, so this returns and the page keeps the run going.
   emscripten_set_main_loop_arg([](void* self) { static_cast<Impl*>(self)->Tick(); }, impl_.get(), 0, 0);

@@ -20,7 +20,9 @@ class GlRenderBackend;
 // (emscripten_set_main_loop) and returns at once. Each callback: SDL events, then one PlayerLoop
 // frame when FramePacer says so (every callback of a display at the target rate, a faster one
 // thinned to it), with frame times cut to kMaxFrameSeconds (a hidden tab stops callbacks; its
-// return must not fling the physics). The page going out of sight (bamboo_page_hidden, from
+// return must not fling the physics); the first frame is one target period long, whenever it
+// comes (the time the page took to start is no game time: it would be spent on physics ticks
+// before anything is on screen). The page going out of sight (bamboo_page_hidden, from
 // lifecycle.js) releases held pointers and reports a focus loss: the game pauses. The run ends
 // after --frames frames or Application::Quit(): the main loop is cancelled and the finish callback
 // runs, once. The screen size and the refresh rate SDL knows are reported to Screen and kept up to date.

@@ -105,6 +105,63 @@ TEST_F(AssetDatabaseTest, AsyncLoadIsDoneAtTheEndOfTheFrameItWasAskedIn) {
   EXPECT_EQ(again->Result(), first->Result());
 }
 
+// Files still on their way (a page downloads the sounds after the first frame): an asynchronous
+// load of one waits for its arrival, however it is asked for; a file that is not expected, or
+// one said to have come but not there, fails as before; Clear() ends the waiting loads.
+TEST_F(AssetDatabaseTest, AnAsyncLoadOfAnExpectedFileWaitsUntilItArrives) {
+  LogCapture log;
+  AssetDatabase::ExpectFiles({"Late/E.json", "Late/Never.json", "A.json"});  // A is there: not waited for
+  auto typed = AssetDatabase::LoadAsync<Template>("Late/E");
+  auto any = AssetDatabase::LoadAsync<Asset>("Late/E");
+  auto never = AssetDatabase::LoadAsync<Template>("Late/Never");
+  auto missing = AssetDatabase::LoadAsync<Template>("Late/Missing");
+  auto present = AssetDatabase::LoadAsync<Template>("A");
+  Frame();
+  EXPECT_FALSE(typed->IsDone());
+  EXPECT_FALSE(any->IsDone());
+  EXPECT_FALSE(never->IsDone());
+  EXPECT_EQ(AssetDatabase::WaitingCount(), 3u);
+  ASSERT_TRUE(missing->IsDone());
+  EXPECT_EQ(missing->Result(), nullptr);
+  ASSERT_TRUE(present->IsDone());
+  EXPECT_NE(present->Result(), nullptr);
+  EXPECT_EQ(Errors(log), std::vector<std::string>{"Late/Missing.json: no such file"});
+  std::string error;
+  EXPECT_EQ(AssetDatabase::Load(std::type_index(typeid(Template)), "Late/E", &error), nullptr);  // never waits
+  EXPECT_EQ(error, "Late/E.json: no such file");
+
+  // Written but not yet said to have come (a page writes a package's files one by one).
+  Write("Late/E.json", R"({"name": "E"})");
+  Frame();
+  EXPECT_FALSE(typed->IsDone());
+  AssetDatabase::FileArrived("Late/E.json");
+  AssetDatabase::FileArrived("Late/Unknown.json");  // not expected: nothing happens
+  Frame();
+  ASSERT_TRUE(typed->IsDone());
+  ASSERT_NE(typed->Result(), nullptr);
+  EXPECT_EQ(typed->Result()->Json()["name"], "E");
+  ASSERT_TRUE(any->IsDone());
+  EXPECT_EQ(any->Result(), typed->Result());
+  EXPECT_FALSE(never->IsDone());
+  EXPECT_EQ(AssetDatabase::WaitingCount(), 1u);
+
+  // Said to have come, but not there: the load fails as for any missing file.
+  AssetDatabase::FileArrived("Late/Never.json");
+  Frame();
+  ASSERT_TRUE(never->IsDone());
+  EXPECT_EQ(never->Result(), nullptr);
+  EXPECT_EQ(Errors(log), (std::vector<std::string>{"Late/Missing.json: no such file", "Late/Never.json: no such file"}));
+
+  AssetDatabase::ExpectFiles({"Late/F.json"});
+  auto cleared = AssetDatabase::LoadAsync<Template>("Late/F");
+  AssetDatabase::Clear();
+  ASSERT_TRUE(cleared->IsDone());
+  EXPECT_EQ(cleared->Result(), nullptr);
+  EXPECT_EQ(AssetDatabase::WaitingCount(), 0u);
+  auto unexpected = AssetDatabase::LoadAsync<Template>("Late/F");  // Clear() forgot the names
+  EXPECT_TRUE(unexpected->IsDone());
+}
+
 TEST_F(AssetDatabaseTest, AsyncLoadOfAnyTypeAndItsTypeName) {
   auto any = AssetDatabase::LoadAsync<Asset>("Sub/C");
   Frame();

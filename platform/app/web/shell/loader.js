@@ -1,13 +1,16 @@
 // Loads the game into the page: the glue (.js), the program (.wasm) and the assets (.data), all
-// three at once, with one progress figure over their bytes as they cost on the wire; then hands them to the glue, which
-// starts the game. The page defines `window.Module` (canvas, arguments, console) before this runs;
-// the build writes `window.bambooBuild` (names with content hashes, sizes as decoded) in front.
+// three at once, with one progress figure over their bytes as they cost on the wire; then hands
+// them to the glue, which starts the game. The sounds (bamboo-duel-sounds.data) are downloaded
+// only then, so that they do not share the network with what the first frame needs: the game
+// waits for each sound it plays until the package is in (and a phone's audio starts only at the
+// first touch anyway). The page defines `window.Module` (canvas, arguments, console) before this
+// runs; the build writes `window.bambooBuild` (names with content hashes, sizes as decoded) in front.
 //
 // A file that fails (missing, an HTTP error, the network gone, no byte for a long while) shows a
 // plain message and a Retry button; never an endless "Loading…". Retry fetches again only what is
 // missing, without leaving the page: on a first visit there is no offline copy of the page yet.
-// After the files are in, the service worker is registered: it stores them from the browser's cache
-// for the next launch without the network.
+// After the files are in (the sounds too), the service worker is registered: it stores them from
+// the browser's cache for the next launch without the network.
 (function () {
   'use strict';
   var build = window.bambooBuild;
@@ -24,6 +27,11 @@
   var PROGRAM = 'bamboo-duel.wasm';
   var ASSETS = 'bamboo-duel.data';
   var names = [GLUE, PROGRAM, ASSETS];
+  var SOUNDS = 'bamboo-duel-sounds.data';
+  // A sounds download that fails is tried again this often, then given up (the game plays silent).
+  var SOUNDS_RETRY_MS = 5000;
+  var SOUNDS_TRIES = 6;
+  var SOUNDS_TIMEOUT_MS = 120000;
 
   // The figure counts bytes as sent: a file's decoded bytes (what a stream gives) weighed by its
   // encoding's ratio, once its answer says which encoding came.
@@ -34,6 +42,8 @@
   var pending = null;  // the downloads in flight: {controller, lastByte}
   var failed = false;
   var started = false;  // the glue has been handed everything: a retry needs a fresh page
+  var runtimeUp = false;
+  var sounds = null;  // the sounds' package, until the runtime takes it
 
   function showProgress() {
     var bytes = 0;
@@ -169,15 +179,45 @@
 
   // Marks on the page's timeline (performance.getEntriesByType('mark')) say where a slow start
   // goes: "bamboo-files-in" (every file downloaded, the program compiled), "bamboo-glue-run",
-  // "bamboo-runtime-up" (the program instantiated, the assets in its file system).
+  // "bamboo-runtime-up" (the program instantiated, the assets in its file system),
+  // "bamboo-sounds-in" (the sounds handed to the game).
   function mark(name) {
     if (performance.mark) performance.mark(name);
+  }
+
+  // The sounds' package to the game once both are there (latefiles.js writes its files).
+  function handSounds() {
+    if (!runtimeUp || !sounds) return;
+    var buffer = sounds;
+    sounds = null;
+    Module.bambooLateFilesIn(buffer);
+    mark('bamboo-sounds-in');
+  }
+
+  function loadSounds(attempt) {
+    var controller = new AbortController();
+    var timer = setTimeout(function () { controller.abort(); }, SOUNDS_TIMEOUT_MS);
+    request(SOUNDS, controller.signal).then(function (r) { return r.arrayBuffer(); }).then(function (buffer) {
+      clearTimeout(timer);
+      sounds = buffer;
+      handSounds();
+      registerWorker();
+    }, function (e) {
+      clearTimeout(timer);
+      var again = attempt < SOUNDS_TRIES;
+      console.warn('bamboo-duel: the sounds did not come (' + (e && e.message ? e.message : e) + ')' +
+                   (again ? '; trying again' : '; the game plays on without them'));
+      if (again) setTimeout(function () { loadSounds(attempt + 1); }, SOUNDS_RETRY_MS);
+      else registerWorker();
+    });
   }
 
   function start() {
     started = true;
     mark('bamboo-files-in');
     showProgress();
+    // The files the game is to wait for (latefiles.js).
+    Module.bambooLate = { names: build.files[SOUNDS] ? build.files[SOUNDS].holds : [] };
     Module.locateFile = function (path) { return build.files[path] ? build.files[path].name : path; };
     Module.getPreloadedPackage = function () {
       var assets = results[ASSETS];
@@ -194,6 +234,8 @@
     };
     Module.onRuntimeInitialized = function () {
       mark('bamboo-runtime-up');
+      runtimeUp = true;
+      handSounds();
       // main() runs next and starts the frame loop; the first frame is drawn on the next
       // animation frame, so the game is on screen two animation frames from here.
       requestAnimationFrame(function () {
@@ -210,7 +252,10 @@
     results[GLUE] = '';
     document.body.appendChild(glue);
     mark('bamboo-glue-run');
-    registerWorker();
+    // The offline copy is made once the sounds are in too: its worker then finds every file in
+    // the browser's cache rather than downloading the sounds a second time.
+    if (build.files[SOUNDS]) loadSounds(1);
+    else registerWorker();
   }
 
   function registerWorker() {
@@ -230,9 +275,34 @@
     else download();
   });
 
+  // An audio context takes long to make (a fifth of a second on a phone's slowed CPU) and the
+  // game makes one as it starts, with the page otherwise idle while the files download: the page
+  // makes it now, and the first context the game asks for at that rate is this one. (It starts
+  // suspended, as the game's own would; the rate is the game's AudioOutputConfig::sampleRate.)
+  var AUDIO_RATE = 48000;
+  function prepareAudio() {
+    var Native = window.AudioContext;
+    if (typeof Native !== 'function') return;
+    var early;
+    try {
+      early = new Native({ sampleRate: AUDIO_RATE });
+    } catch (e) {
+      return;
+    }
+    function AudioContext(options) {
+      window.AudioContext = Native;
+      if (options && options.sampleRate === AUDIO_RATE && early.state !== 'closed') return early;
+      early.close().catch(function () {});
+      return options ? new Native(options) : new Native();
+    }
+    AudioContext.prototype = Native.prototype;
+    window.AudioContext = AudioContext;
+  }
+
   if (typeof WebAssembly !== 'object' || typeof fetch !== 'function') {
     fail('This browser cannot run the game.', 'no WebAssembly or fetch');
     return;
   }
+  prepareAudio();
   download();
 }());
