@@ -7,8 +7,7 @@
 #   tools/build-bullet.sh          for the desktop (the host's C++ compiler)
 #   tools/build-bullet.sh --wasm   for the browser build (emscripten)
 #
-# It is built once per machine into a cache outside the clone: $BAMBOO_LIB_CACHE, else
-# $BAMBOO_WASM_CACHE, else /var/cache/bamboo-duel (when writable) or ~/.cache/bamboo-duel, in a
+# It is built once per machine into the cache outside the clone (tools/lib-cache.sh), in a
 # folder named after the target, its compiler, Bullet's version and a hash of this recipe and the
 # patch; a finished folder holds .complete and is reused, a second builder waits on its lock.
 # cmake/Bullet.cmake runs this at every configure (instant once built). Progress goes to stderr;
@@ -44,13 +43,8 @@ recipe=$( (sed -n '/^# ---- recipe begin/,/^# ---- recipe end/p' "$0"; cat tools
 key="bullet-${target}-${compiler}-${bullet_v}-r${recipe}"
 key=${key//[^A-Za-z0-9._-]/_}
 
-if [ -n "${BAMBOO_LIB_CACHE:-}" ]; then cache_root=$BAMBOO_LIB_CACHE
-elif [ -n "${BAMBOO_WASM_CACHE:-}" ]; then cache_root=$BAMBOO_WASM_CACHE
-elif [ -w /var/cache ] || [ -w /var/cache/bamboo-duel ]; then cache_root=/var/cache/bamboo-duel
-else cache_root=${XDG_CACHE_HOME:-$HOME/.cache}/bamboo-duel
-fi
-prefix=$cache_root/$key
-mkdir -p "$cache_root"
+source tools/lib-cache.sh
+prefix=$(lib_cache_root)/$key
 
 # ---- recipe begin
 build_bullet() {
@@ -74,19 +68,5 @@ build_bullet() {
 }
 # ---- recipe end
 
-if [ ! -f "$prefix/.complete" ]; then
-  exec 9>"$prefix.lock"
-  flock 9
-  if [ ! -f "$prefix/.complete" ]; then
-    echo "build-bullet: building Bullet $bullet_v for $target into $prefix" >&2
-    start=$(date +%s)
-    work=$(mktemp -d "$cache_root/work-bullet.XXXXXX")
-    rm -rf "$prefix"
-    build_bullet "$work" "$prefix"
-    rm -rf "$work"
-    touch "$prefix/.complete"
-    echo "build-bullet: built in $(( $(date +%s) - start )) s" >&2
-  fi
-  flock -u 9
-fi
+lib_cache_fill "$prefix" "$prefix.lock" "build-bullet: Bullet $bullet_v for $target" build_bullet
 echo "$prefix"

@@ -3,8 +3,8 @@
 # the icon), and the wasm unit tests into build/web-build/ (run there with ctest).
 #
 # The native libraries the game links (SDL2, libsndfile) and GoogleTest are built for wasm once,
-# from Debian's own sources of the versions installed natively, into a cache outside the clone:
-# $BAMBOO_WASM_CACHE, else /var/cache/bamboo-duel (root) or ~/.cache/bamboo-duel. The cache folder
+# from Debian's own sources of the versions installed natively, into the cache outside the clone
+# (tools/lib-cache.sh: /var/cache/bamboo-duel when writable, else ~/.cache/bamboo-duel). The folder
 # is named after emcc's version, those source versions and this script's library recipe, so any
 # change builds a fresh one and an unchanged machine reuses it. Bullet is built the same way for
 # both targets by tools/build-bullet.sh, into a cache folder of its own.
@@ -12,7 +12,8 @@
 #   tools/build-web.sh            libraries if missing, then the game and the tests
 #   tools/build-web.sh --libs     only the libraries (prints the prefix)
 #   tools/build-web.sh --no-tests only the game
-# BAMBOO_JOBS sets the build's parallelism (default: nproc).
+# BAMBOO_JOBS sets the build's parallelism (default: nproc). A warning in our own code fails the
+# build, as in the desktop build of tools/test.sh: BAMBOO_WERROR=OFF lets warnings through.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -44,12 +45,9 @@ recipe=$(sed -n '/^# ---- recipe begin/,/^# ---- recipe end/p' "$0" | sha256sum 
 key="emcc${emver}-sdl${sdl_v}-sndfile${sndfile_v}-gtest${gtest_v}-r${recipe}"
 key=${key//[^A-Za-z0-9._-]/_}
 
-if [ -n "${BAMBOO_WASM_CACHE:-}" ]; then cache_root=$BAMBOO_WASM_CACHE
-elif [ -w /var/cache ]; then cache_root=/var/cache/bamboo-duel
-else cache_root=${XDG_CACHE_HOME:-$HOME/.cache}/bamboo-duel
-fi
+source tools/lib-cache.sh
+cache_root=$(lib_cache_root)
 prefix=$cache_root/wasm-$key
-mkdir -p "$cache_root"
 
 # ---- recipe begin
 # Runs a step with its output in the library's log ($log), shown only when it fails.
@@ -90,22 +88,7 @@ build_libs() {
 }
 # ---- recipe end
 
-if [ ! -f "$prefix/.complete" ]; then
-  # One builder at a time per cache: a second one waits and then finds the prefix done.
-  exec 9>"$cache_root/.lock"
-  flock 9
-  if [ ! -f "$prefix/.complete" ]; then
-    echo "build-web: building the wasm libraries into $prefix"
-    start=$(date +%s)
-    work=$(mktemp -d "$cache_root/work.XXXXXX")
-    rm -rf "$prefix"
-    build_libs "$work" "$prefix"
-    rm -rf "$work"
-    touch "$prefix/.complete"
-    echo "build-web: libraries built in $(( $(date +%s) - start )) s"
-  fi
-  flock -u 9
-fi
+lib_cache_fill "$prefix" "$cache_root/.lock" "build-web: the wasm libraries" build_libs
 echo "build-web: wasm libraries in $prefix"
 bullet_prefix=$(bash tools/build-bullet.sh --wasm)
 echo "build-web: wasm Bullet in $bullet_prefix"
@@ -113,6 +96,7 @@ echo "build-web: wasm Bullet in $bullet_prefix"
 
 # ---- the game ------------------------------------------------------------------------------
 web_cmake=(-G Ninja -DCMAKE_BUILD_TYPE=Release -DBAMBOO_WASM_PREFIX="$prefix" -DBAMBOO_BENCH=OFF
+  -DBAMBOO_WERROR="${BAMBOO_WERROR:-ON}"
   -DBAMBOO_BULLET_PREFIX="$bullet_prefix"
   -DCMAKE_FIND_ROOT_PATH="$prefix" -DCMAKE_PREFIX_PATH="$prefix" -DBAMBOO_WEB_OUT="$root/build/web")
 [ -n "${BAMBOO_CCACHE:-}" ] && web_cmake+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)

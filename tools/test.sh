@@ -22,8 +22,8 @@ cmake --build build/asan -j "$jobs"
 
 # The browser build (its wasm libraries come from a cache outside the clone, built once) and its
 # tests under node (the browser-only parts and the game headless), then the game in a real
-# headless Chromium on that build.
-if bash tools/build-web.sh; then
+# headless Chromium on that build. Warnings fail this build too.
+if BAMBOO_WERROR=ON bash tools/build-web.sh; then
   (cd build/web-build && ctest --output-on-failure -j "$jobs") || status=1
   bash tools/test-browser.sh || status=1
 else

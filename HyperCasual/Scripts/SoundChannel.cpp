@@ -31,7 +31,7 @@ bool SoundManager::Channel::Looping() const { return _source->Loop(); }
 
 void SoundManager::Channel::RequestPlay(const std::shared_ptr<SoundManager::Clip>& clip, float baseVolume,
                                         float volumeModifier, bool loop, float pitch, float delay, float fadeDuration,
-                                        bool startWithPaused, float silenceDb, bool /*useNativeAudio*/) {
+                                        bool startWithPaused, float floorDb, bool /*useNativeAudio*/) {
   if (clip->Exception()) return;
   StopImmediately();
 
@@ -43,21 +43,21 @@ void SoundManager::Channel::RequestPlay(const std::shared_ptr<SoundManager::Clip
   _clip->Refer();
   _playRequested = true;
 
-  if (fadeDuration == 0 || !(baseVolume > silenceDb)) {
+  if (fadeDuration == 0 || !(baseVolume > floorDb)) {
     // Not capped: a level above 0 dB without a fade is played as asked. A fade-in towards a level
     // at or below the threshold would have no climb (or would fall and end the sound at once):
     // such a request simply plays at its level.
     _fadeSpeed = 0;
     _fadedVolume = baseVolume;
   } else {
-    _fadeSpeed = (baseVolume - silenceDb) / fadeDuration;
-    _fadedVolume = silenceDb;
+    _fadeSpeed = (baseVolume - floorDb) / fadeDuration;
+    _fadedVolume = floorDb;
   }
   _source->SetVolume(FromDecibel(_fadedVolume + volumeModifier));
 
   _delay = delay;
   _paused = startWithPaused;
-  ManualUpdate(0, volumeModifier, silenceDb);
+  ManualUpdate(0, volumeModifier, floorDb);
 
   // `clip`, not _clip: the update above may already have ended the request (a fade-in with a
   // negative duration falls to the threshold at once) and given the reference back.
@@ -69,7 +69,7 @@ void SoundManager::Channel::RequestPlay(const std::shared_ptr<SoundManager::Clip
   }
 }
 
-void SoundManager::Channel::ManualUpdate(float deltaTime, float volumeModifier, float silenceDb) {
+void SoundManager::Channel::ManualUpdate(float deltaTime, float volumeModifier, float floorDb) {
   if (_paused) return;
   if (_playRequested) TryPlay(deltaTime);
   if (!_playing) return;
@@ -78,8 +78,8 @@ void SoundManager::Channel::ManualUpdate(float deltaTime, float volumeModifier, 
     // A time step of 0 changes nothing, also for the infinitely fast fade of Stop(0) (no 0 × ∞).
     const float step = deltaTime == 0 ? 0.0f : _fadeSpeed * deltaTime;
     const float upper = _fadeSpeed > 0 ? BaseVolume() : 0.0f;
-    _fadedVolume = std::clamp(_fadedVolume + step, silenceDb, std::max(upper, silenceDb));
-    if (_fadeSpeed < 0 && _fadedVolume <= silenceDb) {
+    _fadedVolume = std::clamp(_fadedVolume + step, floorDb, std::max(upper, floorDb));
+    if (_fadeSpeed < 0 && _fadedVolume <= floorDb) {
       StopImmediately();
       return;
     }
@@ -135,8 +135,8 @@ void SoundManager::Channel::StopImmediately() {
   _playing = false;
 }
 
-void SoundManager::Channel::Stop(float fadeDuration, float silenceDb) {
-  _fadeSpeed = (silenceDb - BaseVolume()) / fadeDuration;
+void SoundManager::Channel::Stop(float fadeDuration, float floorDb) {
+  _fadeSpeed = (floorDb - BaseVolume()) / fadeDuration;
   // From a base level at or below the threshold the speed comes out 0, positive or NaN and the
   // sound would never end: stop it at the next update instead.
   if (!(_fadeSpeed < 0)) _fadeSpeed = -std::numeric_limits<float>::infinity();

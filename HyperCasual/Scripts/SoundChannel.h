@@ -17,7 +17,7 @@ namespace Morup {
 // total changes. Fades are linear in dB. Only the manager calls a channel, on the main thread.
 //
 //   Free ──RequestPlay──▶ Held (startWithPaused) ──EndPause──▶ Waiting ──delay over, clip loaded──▶ Playing
-//   Playing ──ended / faded to silenceDb / StopImmediately──▶ Free;  a looping source that stopped resumes.
+//   Playing ──ended / faded to floorDb / StopImmediately──▶ Free;  a looping source that stopped resumes.
 class SoundManager::Channel {
  public:
   // Wall-clock date and time, for the estimated end of a sound.
@@ -51,17 +51,18 @@ class SoundManager::Channel {
 
   // Replaces whatever plays with `clip`. A clip whose load failed is refused and nothing changes.
   // Without hold and delay, a loaded clip starts before this returns. baseVolume, volumeModifier,
-  // silenceDb in dB; delay, fadeDuration in seconds (fadeDuration 0: no fade-in).
+  // floorDb in dB (floorDb: the manager's silence threshold, typically −80, where fade-ins start
+  // and fade-outs end); delay, fadeDuration in seconds (fadeDuration 0: no fade-in).
   void RequestPlay(const std::shared_ptr<SoundManager::Clip>& clip, float baseVolume, float volumeModifier, bool loop,
-                   float pitch, float delay, float fadeDuration, bool startWithPaused, float silenceDb,
+                   float pitch, float delay, float fadeDuration, bool startWithPaused, float floorDb,
                    bool useNativeAudio);
   // Releases a held request; its delay starts counting at the next update.
   void EndPause() { _paused = false; }
-  // Once per frame tick: deltaTime in seconds, volumeModifier and silenceDb in dB.
-  void ManualUpdate(float deltaTime, float volumeModifier, float silenceDb);
-  // Fades out at (silenceDb − base level) / fadeDuration dB per second and stops at silenceDb;
+  // Once per frame tick: deltaTime in seconds, volumeModifier and floorDb in dB.
+  void ManualUpdate(float deltaTime, float volumeModifier, float floorDb);
+  // Fades out at (floorDb − base level) / fadeDuration dB per second and stops at floorDb;
   // a fadeDuration of 0 stops at the next update.
-  void Stop(float fadeDuration, float silenceDb);
+  void Stop(float fadeDuration, float floorDb);
   // Stops now and gives back the clip reference.
   void StopImmediately();
   void SetPitch(float pitch);

@@ -7,8 +7,8 @@ namespace Morup {
 using platform::Asset;
 using platform::AssetDatabase;
 
-SoundManager::Clip::Clip(LoadRequest loadRequest, std::string name, bool useNativeAudio)
-    : _loadRequest(std::move(loadRequest)), _useNativeAudio(useNativeAudio), _name(std::move(name)) {}
+SoundManager::Clip::Clip(LoadRequest loadRequest, std::string name, bool /*useNativeAudio*/)
+    : _loadRequest(std::move(loadRequest)), _name(std::move(name)) {}
 
 void SoundManager::Clip::ManualUpdate(float /*deltaTime*/) {
   if (!Loading()) return;

@@ -20,6 +20,8 @@ class SoundManager::Clip {
   using LoadRequest = std::shared_ptr<platform::AsyncLoad<platform::Asset>>;
   using Node = std::list<Clip*>::iterator;
 
+  // useNativeAudio asks for the mobile builds' native-audio path; desktop and browser play every
+  // clip through the audio device, so it changes nothing here.
   Clip(LoadRequest loadRequest, std::string name, bool useNativeAudio);
   Clip(const Clip&) = delete;
   Clip& operator=(const Clip&) = delete;
@@ -51,7 +53,6 @@ class SoundManager::Clip {
  private:
   int _referenceCount = 0;
   LoadRequest _loadRequest;
-  bool _useNativeAudio;  // recorded for the native-audio path of mobile builds; unused here
   std::string _name;
   std::shared_ptr<const std::runtime_error> _exception;
   Node _listNode{};

@@ -1,8 +1,10 @@
 #include "platform/core/PortableMath.h"
 
 #include <cmath>
-#include <cstring>
+#include <cstddef>
 #include <limits>
+
+#include "platform/core/FloatBits.h"
 
 // Everything below is double-precision +, −, ×, ÷ and sqrt, exact integer and bit operations, and one
 // rounding to float at the end. Each polynomial is a Taylor series cut where the next term is below
@@ -34,30 +36,13 @@ constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr uint32_t kTwoOverPiBits[] = {0xA2F9836Eu, 0x4E441529u, 0xFC2757D1u, 0xF534DDC0u, 0xDB629599u,
                                        0x3C439041u, 0xFE5163ABu, 0xDEBBC561u, 0xB7246E3Au, 0x424DD2E0u};
 
-uint64_t Bits(double d) {
-  uint64_t u;
-  std::memcpy(&u, &d, sizeof u);
-  return u;
-}
-double FromBits(uint64_t u) {
-  double d;
-  std::memcpy(&d, &u, sizeof d);
-  return d;
-}
-uint32_t Bits(float f) {
-  uint32_t u;
-  std::memcpy(&u, &f, sizeof u);
-  return u;
-}
+uint64_t Bits(double d) { return DoubleBits(d); }
+double FromBits(uint64_t u) { return DoubleFromBits(u); }
+uint32_t Bits(float f) { return FloatBits(f); }
 bool SignBit(float f) { return (Bits(f) >> 31) != 0; }
 bool IsNaN(float f) { return f != f; }
 bool IsInf(float f) { return (Bits(f) & 0x7fffffffu) == 0x7f800000u; }
-float Abs(float f) {
-  const uint32_t u = Bits(f) & 0x7fffffffu;
-  float a;
-  std::memcpy(&a, &u, sizeof a);
-  return a;
-}
+float Abs(float f) { return FloatFromBits(Bits(f) & 0x7fffffffu); }
 
 // The nearest integer (an exact half to the even one), for |v| < 2^51: two correctly rounded adds.
 double RoundNearest(double v) {
@@ -68,29 +53,30 @@ double RoundNearest(double v) {
 // 2^k for -1022 <= k <= 1023.
 double TwoTo(int k) { return FromBits(static_cast<uint64_t>(k + 1023) << 52); }
 
+// c[0]·x^(n−1) + c[1]·x^(n−2) + … + c[n−1] by Horner's rule, highest power first: one rounded
+// multiply and one rounded add a step, in this order on every target.
+template <size_t N>
+double Horner(double x, const double (&c)[N]) {
+  double p = c[0];
+  for (size_t i = 1; i < N; ++i) p = c[i] + x * p;
+  return p;
+}
+
 // sin and cos of |r| <= π/4 (and a hair beyond, where the reduction rounds).
 double SinKernel(double r) {
   const double z = r * r;
-  double p = 0x1.952c77030ad4ap-49;
-  p = -0x1.ae7f3e733b81fp-41 + z * p;
-  p = 0x1.6124613a86d09p-33 + z * p;
-  p = -0x1.ae64567f544e4p-26 + z * p;
-  p = 0x1.71de3a556c734p-19 + z * p;
-  p = -0x1.a01a01a01a01ap-13 + z * p;
-  p = 0x1.1111111111111p-7 + z * p;
-  p = -0x1.5555555555555p-3 + z * p;
+  constexpr double kSinSeries[] = {
+      0x1.952c77030ad4ap-49, -0x1.ae7f3e733b81fp-41, 0x1.6124613a86d09p-33, -0x1.ae64567f544e4p-26,
+      0x1.71de3a556c734p-19, -0x1.a01a01a01a01ap-13, 0x1.1111111111111p-7, -0x1.5555555555555p-3};
+  const double p = Horner(z, kSinSeries);
   return r + r * (z * p);
 }
 double CosKernel(double r) {
   const double z = r * r;
-  double p = 0x1.ae7f3e733b81fp-45;
-  p = -0x1.93974a8c07c9dp-37 + z * p;
-  p = 0x1.1eed8eff8d898p-29 + z * p;
-  p = -0x1.27e4fb7789f5cp-22 + z * p;
-  p = 0x1.a01a01a01a01ap-16 + z * p;
-  p = -0x1.6c16c16c16c17p-10 + z * p;
-  p = 0x1.5555555555555p-5 + z * p;
-  p = -0x1.0p-1 + z * p;
+  constexpr double kCosSeries[] = {
+      0x1.ae7f3e733b81fp-45, -0x1.93974a8c07c9dp-37, 0x1.1eed8eff8d898p-29, -0x1.27e4fb7789f5cp-22,
+      0x1.a01a01a01a01ap-16, -0x1.6c16c16c16c17p-10, 0x1.5555555555555p-5, -0x1.0p-1};
+  const double p = Horner(z, kCosSeries);
   return 1.0 + z * p;
 }
 
@@ -159,13 +145,10 @@ Reduced Reduce(float x) {
 // Polynomial part of atan for |t| <= 1/16.
 double AtanSmall(double t) {
   const double z = t * t;
-  double p = -0x1.1111111111111p-4;
-  p = 0x1.3b13b13b13b14p-4 + z * p;
-  p = -0x1.745d1745d1746p-4 + z * p;
-  p = 0x1.c71c71c71c71cp-4 + z * p;
-  p = -0x1.2492492492492p-3 + z * p;
-  p = 0x1.999999999999ap-3 + z * p;
-  p = -0x1.5555555555555p-2 + z * p;
+  constexpr double kAtanSeries[] = {
+      -0x1.1111111111111p-4, 0x1.3b13b13b13b14p-4, -0x1.745d1745d1746p-4, 0x1.c71c71c71c71cp-4,
+      -0x1.2492492492492p-3, 0x1.999999999999ap-3, -0x1.5555555555555p-2};
+  const double p = Horner(z, kAtanSeries);
   return t + t * (z * p);
 }
 
@@ -198,20 +181,12 @@ double AtanNonNegative(double a) {
 double ExpKernel(double t) {
   const double k = RoundNearest(t * kLog2e);
   const double r = (t - k * kLn2Hi) - k * kLn2Lo;
-  double p = 0x1.6124613a86d09p-33;
-  p = 0x1.1eed8eff8d898p-29 + r * p;
-  p = 0x1.ae64567f544e4p-26 + r * p;
-  p = 0x1.27e4fb7789f5cp-22 + r * p;
-  p = 0x1.71de3a556c734p-19 + r * p;
-  p = 0x1.a01a01a01a01ap-16 + r * p;
-  p = 0x1.a01a01a01a01ap-13 + r * p;
-  p = 0x1.6c16c16c16c17p-10 + r * p;
-  p = 0x1.1111111111111p-7 + r * p;
-  p = 0x1.5555555555555p-5 + r * p;
-  p = 0x1.5555555555555p-3 + r * p;
-  p = 0x1.0p-1 + r * p;
-  p = 1.0 + r * p;
-  p = 1.0 + r * p;
+  constexpr double kExpSeries[] = {
+      0x1.6124613a86d09p-33, 0x1.1eed8eff8d898p-29, 0x1.ae64567f544e4p-26, 0x1.27e4fb7789f5cp-22,
+      0x1.71de3a556c734p-19, 0x1.a01a01a01a01ap-16, 0x1.a01a01a01a01ap-13, 0x1.6c16c16c16c17p-10,
+      0x1.1111111111111p-7, 0x1.5555555555555p-5, 0x1.5555555555555p-3, 0x1.0p-1,
+      1.0, 1.0};
+  const double p = Horner(r, kExpSeries);
   return p * TwoTo(static_cast<int>(k));
 }
 
@@ -227,17 +202,11 @@ double LogKernel(double d) {
   const double f = m - 1.0;
   const double s = f / (2.0 + f);
   const double z = s * s;
-  double p = 0x1.642c8590b2164p-5;
-  p = 0x1.8618618618618p-5 + z * p;
-  p = 0x1.af286bca1af28p-5 + z * p;
-  p = 0x1.e1e1e1e1e1e1ep-5 + z * p;
-  p = 0x1.1111111111111p-4 + z * p;
-  p = 0x1.3b13b13b13b14p-4 + z * p;
-  p = 0x1.745d1745d1746p-4 + z * p;
-  p = 0x1.c71c71c71c71cp-4 + z * p;
-  p = 0x1.2492492492492p-3 + z * p;
-  p = 0x1.999999999999ap-3 + z * p;
-  p = 0x1.5555555555555p-2 + z * p;
+  constexpr double kAtanhSeries[] = {
+      0x1.642c8590b2164p-5, 0x1.8618618618618p-5, 0x1.af286bca1af28p-5, 0x1.e1e1e1e1e1e1ep-5,
+      0x1.1111111111111p-4, 0x1.3b13b13b13b14p-4, 0x1.745d1745d1746p-4, 0x1.c71c71c71c71cp-4,
+      0x1.2492492492492p-3, 0x1.999999999999ap-3, 0x1.5555555555555p-2};
+  const double p = Horner(z, kAtanhSeries);
   const double lnM = 2.0 * (s + s * (z * p));
   return static_cast<double>(e) * kLn2 + lnM;
 }
@@ -341,10 +310,8 @@ float Log(float x) {
 }
 
 float Log10(float x) {
-  if (IsNaN(x)) return x + x;
-  if (x < 0.0f) return kNaN;
-  if (x == 0.0f) return -kInf;
-  if (IsInf(x)) return x;
+  // NaN, negative, 0 and +inf come out as they do for ln.
+  if (!(x > 0.0f) || IsInf(x)) return Log(x);
   return static_cast<float>(LogKernel(x) * kInvLn10);
 }
 

@@ -131,14 +131,15 @@ export async function openPage(context, url) {
   return { page, watch };
 }
 
-// Polls `fn` (in the page) until it returns a truthy value; the ceiling is generous because CI
-// machines are busy and the GL is software. The last value seen is in the error.
-export async function waitFor(page, what, fn, arg, timeoutMs = 120000) {
+// Calls `probe` until it gives a truthy value and returns that, with `pause` between calls; the
+// ceiling is generous because CI machines are busy and the GL is software. The last value seen (or
+// what the probe threw) is in the error.
+export async function pollUntil(what, probe, pause, timeoutMs = 120000) {
   const start = Date.now();
   let last;
   for (;;) {
     try {
-      last = await evaluate(page, fn, arg);
+      last = await probe();
       if (last) return last;
     } catch (e) {
       last = `(threw: ${e.message})`;
@@ -146,8 +147,13 @@ export async function waitFor(page, what, fn, arg, timeoutMs = 120000) {
     if (Date.now() - start > timeoutMs) {
       throw new Error(`timed out after ${timeoutMs / 1000} s waiting for ${what}; last: ${JSON.stringify(last)}`);
     }
-    await page.waitForTimeout(100);
+    await pause();
   }
+}
+
+// Polls `fn` (in the page) until it returns a truthy value.
+export function waitFor(page, what, fn, arg, timeoutMs = 120000) {
+  return pollUntil(what, () => evaluate(page, fn, arg), () => page.waitForTimeout(100), timeoutMs);
 }
 
 export function assert(condition, message) {

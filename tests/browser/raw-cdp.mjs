@@ -5,7 +5,7 @@ import { spawn } from 'node:child_process';
 import { mkdtempSync, rmSync } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { findChromium } from './harness.mjs';
+import { findChromium, pollUntil } from './harness.mjs';
 
 export async function launchRawBrowser() {
   const executablePath = findChromium();
@@ -73,17 +73,6 @@ export async function rawEvaluate(tab, fn, arg) {
 }
 
 // Polls `fn` in the tab until it returns a truthy value, with a generous ceiling.
-export async function rawWaitFor(tab, what, fn, arg, timeoutMs = 120000) {
-  const start = Date.now();
-  let last;
-  for (;;) {
-    try {
-      last = await rawEvaluate(tab, fn, arg);
-      if (last) return last;
-    } catch (e) {
-      last = `(threw: ${e.message})`;
-    }
-    if (Date.now() - start > timeoutMs) throw new Error(`timed out after ${timeoutMs / 1000} s waiting for ${what}; last: ${JSON.stringify(last)}`);
-    await new Promise((resolve) => setTimeout(resolve, 100));
-  }
+export function rawWaitFor(tab, what, fn, arg, timeoutMs = 120000) {
+  return pollUntil(what, () => rawEvaluate(tab, fn, arg), () => new Promise((resolve) => setTimeout(resolve, 100)), timeoutMs);
 }

@@ -13,7 +13,8 @@ class AutoplayBot : public StrokeBot {
   // Pause between two cuts, seconds.
   static constexpr float kMinPause = 0.3f, kMaxPause = 1.2f;
 
-  AutoplayBot(platform::ScriptedPointerSource& source, Main& main, uint32_t seed);
+  AutoplayBot(platform::ScriptedPointerSource& source, Main& main, uint32_t seed)
+      : StrokeBot(source, main, seed, 0x9e3779b9u) {}  // a stream of its own, apart from the others'
 
  protected:
   void PlanStroke(double now) override;

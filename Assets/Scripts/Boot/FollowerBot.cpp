@@ -6,7 +6,6 @@
 
 #include "Assets/Scripts/Boot/UnitDraw.h"
 #include "platform/core/Mathf.h"
-#include "platform/core/Screen.h"
 
 namespace boot {
 
@@ -24,12 +23,8 @@ Vector2 Bowed(Vector2 a, Vector2 b, float bend, float t) {
 
 }  // namespace
 
-// A stream of its own, apart from the other players' for the same seed.
-FollowerBot::FollowerBot(platform::ScriptedPointerSource& source, Main& main, uint32_t seed)
-    : StrokeBot(source, main, seed, 0x3c6ef372u) {}
-
 void FollowerBot::Plan(std::mt19937& random, Vector2 head, float w, float h, Stroke& out) {
-  auto between = [&](float lo, float hi) { return lo + (hi - lo) * UnitDraw(random); };
+  auto between = [&](float lo, float hi) { return DrawBetween(random, lo, hi); };
   auto clampToScreen = [&](Vector2 p) { return Vector2{std::clamp(p.x, 1.0f, w - 1), std::clamp(p.y, 1.0f, h - 1)}; };
   const Vector2 noise{kAimNoise * w / 540, kAimNoise * h / 960};
   auto missed = [&](Vector2 p) {
@@ -77,7 +72,7 @@ void FollowerBot::Plan(std::mt19937& random, Vector2 head, float w, float h, Str
 }
 
 void FollowerBot::PlanStroke(double now) {
-  const float w = static_cast<float>(platform::Screen::width()), h = static_cast<float>(platform::Screen::height());
+  const auto [w, h] = ScreenSize();
   // Where the hint would draw: the head when it is in view, else the middle of the upper screen.
   Vector2 head{w * 0.5f, h * 0.6f};
   EnemyHeadOnScreen(head);

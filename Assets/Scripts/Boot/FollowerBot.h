@@ -43,7 +43,8 @@ class FollowerBot : public StrokeBot {
     platform::Vector2 aim[3];  // the waypoints meant, before the aim error (a slash: start, end)
   };
 
-  FollowerBot(platform::ScriptedPointerSource& source, Main& main, uint32_t seed);
+  FollowerBot(platform::ScriptedPointerSource& source, Main& main, uint32_t seed)
+      : StrokeBot(source, main, seed, 0x3c6ef372u) {}  // a stream of its own, apart from the others'
 
   // The next stroke for a head seen at `head` on a w × h screen, drawn from `random`.
   static void Plan(std::mt19937& random, platform::Vector2 head, float w, float h, Stroke& out);

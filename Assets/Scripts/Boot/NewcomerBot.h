@@ -18,7 +18,8 @@ class NewcomerBot : public StrokeBot {
   // Drag speed, shorter screen sides per second (a slow drag to a flick).
   static constexpr float kMinSpeed = 0.5f, kMaxSpeed = 2.5f;
 
-  NewcomerBot(platform::ScriptedPointerSource& source, Main& main, uint32_t seed);
+  NewcomerBot(platform::ScriptedPointerSource& source, Main& main, uint32_t seed)
+      : StrokeBot(source, main, seed, 0x6a09e667u) {}  // a stream of its own, apart from the others'
 
  protected:
   void PlanStroke(double now) override;

@@ -42,6 +42,15 @@ void StrokeBot::OnFrame() {
   PlanStroke(now);
 }
 
+platform::Vector2 StrokeBot::ScreenSize() {
+  return {static_cast<float>(platform::Screen::width()), static_cast<float>(platform::Screen::height())};
+}
+
+void StrokeBot::AddLine(platform::Vector2 from, platform::Vector2 to, int steps, bool withStart) {
+  for (int i = withStart ? 0 : 1; i <= steps; ++i)
+    points_.push_back(from + (to - from) * (static_cast<float>(i) / static_cast<float>(steps)));
+}
+
 void StrokeBot::Queue(double start, const std::vector<platform::Vector2>& points, double interval) {
   source_.AddStroke(kFingerId, start, points, interval);
   busyUntil_ = start + interval * static_cast<double>(points.size() + 1);

@@ -35,6 +35,12 @@ class StrokeBot : public platform::Component {
   // Queues `points` as one stroke pressed at `start`, a sample every `interval`, and keeps the bot
   // busy until it is lifted.
   void Queue(double start, const std::vector<platform::Vector2>& points, double interval);
+  // The screen's width and height in pixels.
+  static platform::Vector2 ScreenSize();
+  // Appends to points_ the straight move from `from` to `to` in `steps` equal steps, starting with
+  // `from` itself when `withStart` (a stroke's first leg) and else just after it (a leg that
+  // continues the last).
+  void AddLine(platform::Vector2 from, platform::Vector2 to, int steps, bool withStart);
   // The enemy's head in screen pixels (bottom-left origin), when it is inside the main camera's
   // picture.
   bool EnemyHeadOnScreen(platform::Vector2& out) const;

@@ -12,4 +12,7 @@ inline float UnitDraw(std::mt19937& random) {
   return r < 1.0f ? r : 0x1.fffffep-1f;
 }
 
+// A float uniform in [lo, hi), from one draw.
+inline float DrawBetween(std::mt19937& random, float lo, float hi) { return lo + (hi - lo) * UnitDraw(random); }
+
 }  // namespace boot

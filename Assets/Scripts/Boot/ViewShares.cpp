@@ -39,6 +39,7 @@ void ViewShares::Restart(Level& level) {
   ended_ = false;
   ticks_ = headInView_ = bladeInView_ = headHidden_ = 0;
   playerBodies_.clear();
+  blade_ = nullptr;
   if (const Player* player = level.GetPlayer(); player && player->Ragdoll())
     for (platform::RigidBody* body : player->Ragdoll()->object().GetComponentsInChildren<platform::RigidBody>())
       playerBodies_.emplace_back(body);
@@ -56,7 +57,11 @@ void ViewShares::OnPhysicsTick() {
   const Ragdoll* enemyBody = enemy ? enemy->object().GetComponentInChildren<Ragdoll>() : nullptr;
   const RagdollPart* head = enemyBody ? enemyBody->SegmentAt(2) : nullptr;
   const Player* player = level->GetPlayer();
-  const Katana* blade = player ? KatanaOf(*level, player->Ragdoll()) : nullptr;
+  const Katana* blade = nullptr;
+  if (player) {
+    if (!blade_ || blade_->Owner() != player->Ragdoll()) blade_ = KatanaOf(*level, player->Ragdoll());
+    blade = blade_.Get();
+  }
   ++ticks_;
   if (!camera) return;
   if (blade && InPicture(*camera, blade->TipPosition())) ++bladeInView_;

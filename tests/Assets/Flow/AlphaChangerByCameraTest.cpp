@@ -1,19 +1,15 @@
 #include <gtest/gtest.h>
 
 #include "Assets/Scripts/AlphaChangerByCamera.h"
-#include "Assets/Scripts/Level.h"
-#include "Assets/Scripts/VirtualCamera.h"
-#include "Assets/Scripts/VirtualCameraManager.h"
-#include "platform/render/Camera.h"
+#include "CameraRig.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/PropertyId.h"
-#include "platform/scene/Scene.h"
 
 using platform::Vector3;
 
 namespace {
 
-class AlphaChangerTest : public ::testing::Test {
+class AlphaChangerTest : public ::testing::Test, protected CameraRig {
  protected:
   AlphaChangerTest() {
     near.priority = 5;
@@ -27,12 +23,6 @@ class AlphaChangerTest : public ::testing::Test {
   }
   float Written() const { return renderer.PropertyBlock().GetFloat(AlphaChangerByCamera::Alpha(), -1); }
 
-  platform::Scene scene;
-  platform::SceneObject& root = scene.CreateObject("Root");
-  VirtualCameraManager& manager = root.AddComponent<VirtualCameraManager>();
-  platform::Camera& real = scene.CreateObject("Main Camera").AddComponent<platform::Camera>();
-  platform::SceneObject& levelObject = scene.CreateObject("Level", &root.transform());
-  Level& level = levelObject.AddComponent<Level>();
   VirtualCamera& near = AddCamera("Near", {0, 0, 0});
   VirtualCamera& far = AddCamera("Far", {0, 0, 10});
   platform::SceneObject& bamboo = scene.CreateObject("Bamboo", &levelObject.transform());

@@ -52,6 +52,17 @@ class BootTest : public ::testing::Test {
   }
   bool Boot() { return game.boot(context, error); }
 
+  // A run on a scene of its own, set up as the fixture's is: asset loads finish at each frame's end.
+  struct FreshRun {
+    explicit FreshRun(const Options& o = {}) : options(o) { loop.AddEndOfFrameStep([] { AssetDatabase::Update(); }); }
+    Options options;
+    Scene scene;
+    PlayerLoop loop{scene};
+    RunReport report;
+    ScriptedPointerSource script;
+    RunContext context{options, scene, loop, report, script};
+  };
+
   static inline const Game game = BambooGame();
   fs::path dir;
   Options options;
@@ -66,18 +77,13 @@ class BootTest : public ::testing::Test {
 TEST_F(BootTest, TheDebugClearKeyActsOnlyWithTheDebugOption) {
   for (const bool debugKeys : {false, true}) {
     SCOPED_TRACE(debugKeys ? "--debug-keys" : "no option");
-    Scene runScene;
-    PlayerLoop runLoop{runScene};
-    runLoop.AddEndOfFrameStep([] { AssetDatabase::Update(); });
-    RunReport runReport;
-    Options runOptions;
-    runOptions.debugKeys = debugKeys;
-    RunContext runContext{runOptions, runScene, runLoop, runReport, script};
+    FreshRun run;
+    run.options.debugKeys = debugKeys;
     Preferences::DeleteAll();
-    ASSERT_TRUE(game.boot(runContext, error)) << error;
-    Main* main = runScene.FindObjectOfType<Main>();
+    ASSERT_TRUE(game.boot(run.context, error)) << error;
+    Main* main = run.scene.FindObjectOfType<Main>();
     ASSERT_NE(main, nullptr);
-    runLoop.Frame(1.0 / 60);
+    run.loop.Frame(1.0 / 60);
     Level* level = main->CurrentLevel();
     ASSERT_NE(level, nullptr);
     KeyEvents::Report("X");
@@ -86,10 +92,10 @@ TEST_F(BootTest, TheDebugClearKeyActsOnlyWithTheDebugOption) {
     EXPECT_EQ(level->End(), debugKeys);
     if (!debugKeys) continue;
     EXPECT_TRUE(level->Cleared());
-    for (int i = 0; i < 10; ++i) runLoop.Frame(1.0 / 60);
-    EXPECT_EQ(runReport.cleared, 0);  // a clear counts once its new index is stored, after the wait
-    for (int i = 0; i < 60 * Main::ClearedWaitSeconds; ++i) runLoop.Frame(1.0 / 60);
-    EXPECT_EQ(runReport.cleared, 1);  // the run report saw the clear
+    for (int i = 0; i < 10; ++i) run.loop.Frame(1.0 / 60);
+    EXPECT_EQ(run.report.cleared, 0);  // a clear counts once its new index is stored, after the wait
+    for (int i = 0; i < 60 * Main::ClearedWaitSeconds; ++i) run.loop.Frame(1.0 / 60);
+    EXPECT_EQ(run.report.cleared, 1);  // the run report saw the clear
     EXPECT_EQ(Preferences::GetInt(Main::LevelIndexKey), 1);
   }
 }
@@ -214,29 +220,25 @@ TEST_F(BootTest, NamesLeavingTheAssetRootAreRefused) {
     }
     std::ofstream(assets / "Levels" / "Level0.json") << level.dump(1);
     AssetDatabase::SetRoot(assets);
-    Scene runScene;
-    PlayerLoop runLoop{runScene};
-    runLoop.AddEndOfFrameStep([] { AssetDatabase::Update(); });
-    RunReport runReport;
-    RunContext runContext{options, runScene, runLoop, runReport, script};
+    FreshRun run(options);
     error.clear();
     LogCapture log;
-    const bool booted = game.boot(runContext, error);
+    const bool booted = game.boot(run.context, error);
     if (c.codeClip.empty()) {
       EXPECT_FALSE(booted);
       EXPECT_FALSE(error.empty());
       EXPECT_EQ(log.CountContaining(LogLevel::Error, c.logged) + (error.find(c.logged) != std::string::npos), 1)
           << error;
-      EXPECT_EQ(runScene.FindObjectOfType<Level>(), nullptr);  // nothing started
+      EXPECT_EQ(run.scene.FindObjectOfType<Level>(), nullptr);  // nothing started
       continue;
     }
     ASSERT_TRUE(booted) << error;
-    Main* main = runScene.FindObjectOfType<Main>();
+    Main* main = run.scene.FindObjectOfType<Main>();
     ASSERT_NE(main, nullptr);
-    runLoop.Frame(1.0 / 60);
+    run.loop.Frame(1.0 / 60);
     ASSERT_NE(Morup::SoundManager::Instance(), nullptr);
     Morup::SoundManager::Instance()->PlaySe(c.codeClip, 0, false, true, 1, 0, false);
-    for (int i = 0; i < 30; ++i) runLoop.Frame(1.0 / 60);
+    for (int i = 0; i < 30; ++i) run.loop.Frame(1.0 / 60);
     EXPECT_EQ(log.Count(LogLevel::Error, c.logged), 1);
     EXPECT_EQ(log.Count(LogLevel::Exception, "can't load asset name=" + c.codeClip), 1);
     const Level* current = main->CurrentLevel();
@@ -322,13 +324,10 @@ TEST_F(BootTest, ShippedDataWithOneBadValueIsABootError) {
       fs::remove(assets / c.file);
     }
     AssetDatabase::SetRoot(assets);
-    Scene fresh;
-    PlayerLoop freshLoop{fresh};
-    ScriptedPointerSource freshScript;
-    RunContext freshContext{options, fresh, freshLoop, report, freshScript};
+    FreshRun run(options);
     error.clear();
     LogCapture log;
-    EXPECT_FALSE(game.boot(freshContext, error));
+    EXPECT_FALSE(game.boot(run.context, error));
     // The boot error names the file, or says that the error logged above does.
     std::string said = error;
     for (const auto& e : log.Entries()) said += "\n" + e.text;
@@ -360,13 +359,10 @@ TEST_F(BootTest, DataNestedDeeperThanTheLimitIsABootErrorNotACrash) {
     std::ofstream(assets / file, std::ios::trunc) << text;
     AssetDatabase::Clear();
     AssetDatabase::SetRoot(assets);
-    Scene fresh;
-    PlayerLoop freshLoop{fresh};
-    ScriptedPointerSource freshScript;
-    RunContext freshContext{options, fresh, freshLoop, report, freshScript};
+    FreshRun run(options);
     error.clear();
     LogCapture log;
-    EXPECT_FALSE(game.boot(freshContext, error));
+    EXPECT_FALSE(game.boot(run.context, error));
     std::string said = error;
     for (const auto& e : log.Entries()) said += "\n" + e.text;
     EXPECT_NE(said.find(std::string(file) + ": " + pointer + ": nested deeper than 512 levels"), std::string::npos)
@@ -407,44 +403,39 @@ TEST_F(BootTest, AClearThatCannotBeStoredKeepsAWindowPlayingAndSaysSo) {
     const fs::path data = blocker / "data";
     fs::remove_all(blocker);
     std::ofstream(blocker) << "a file, not a folder";
-    Scene runScene;
-    PlayerLoop runLoop{runScene};
-    runLoop.AddEndOfFrameStep([] { AssetDatabase::Update(); });
-    RunReport runReport;
-    Options runOptions;
-    runOptions.headless = headless;
-    runOptions.debugKeys = true;
-    RunContext runContext{runOptions, runScene, runLoop, runReport, script};
+    FreshRun run;
+    run.options.headless = headless;
+    run.options.debugKeys = true;
     Preferences::Open(data);
-    ASSERT_TRUE(game.boot(runContext, error)) << error;
-    Main* main = runScene.FindObjectOfType<Main>();
-    DuelHud* hud = runScene.FindObjectOfType<DuelHud>();
+    ASSERT_TRUE(game.boot(run.context, error)) << error;
+    Main* main = run.scene.FindObjectOfType<Main>();
+    DuelHud* hud = run.scene.FindObjectOfType<DuelHud>();
     ASSERT_NE(main, nullptr);
     ASSERT_NE(hud, nullptr);
     Application::ResetQuit();
     auto clear = [&] {
-      runLoop.Frame(1.0 / 60);
+      run.loop.Frame(1.0 / 60);
       KeyEvents::Report("C");
       for (int i = 0; i < 60 * Main::ClearedWaitSeconds + 10 && !Application::QuitRequested(); ++i)
-        runLoop.Frame(1.0 / 60);
+        run.loop.Frame(1.0 / 60);
     };
     ::testing::internal::CaptureStdout();
     clear();
     const std::string printed = ::testing::internal::GetCapturedStdout();
     EXPECT_TRUE(main->ProgressUnsaved());
-    EXPECT_NE(runReport.failure.find("a level was cleared but its new index 1 could not be saved"), std::string::npos)
-        << runReport.failure;
+    EXPECT_NE(run.report.failure.find("a level was cleared but its new index 1 could not be saved"), std::string::npos)
+        << run.report.failure;
     if (headless) {
       EXPECT_TRUE(Application::QuitRequested());
       EXPECT_EQ(printed, "");  // a printed clear would promise what is not stored
-      EXPECT_EQ(runReport.cleared, 0);
+      EXPECT_EQ(run.report.cleared, 0);
       Application::ResetQuit();
       continue;
     }
     EXPECT_FALSE(Application::QuitRequested());
     EXPECT_EQ(printed, "LEVEL 1 (Level0): cleared after 0.02 s, player hp 1.00, enemy hp 1.00, not saved\n");
-    EXPECT_EQ(runReport.cleared, 1);
-    runLoop.Frame(1.0 / 60);
+    EXPECT_EQ(run.report.cleared, 1);
+    run.loop.Frame(1.0 / 60);
     EXPECT_EQ(main->LevelIndex(), 1);  // the next level is played
     const HudText* note = hud->UnsavedNote();
     ASSERT_NE(note, nullptr);
@@ -459,9 +450,9 @@ TEST_F(BootTest, AClearThatCannotBeStoredKeepsAWindowPlayingAndSaysSo) {
     EXPECT_EQ(::testing::internal::GetCapturedStdout().find("not saved"), std::string::npos);
     EXPECT_FALSE(Application::QuitRequested());
     EXPECT_FALSE(main->ProgressUnsaved());
-    EXPECT_EQ(runReport.failure, "");
-    EXPECT_EQ(runReport.cleared, 2);
-    runLoop.Frame(1.0 / 60);
+    EXPECT_EQ(run.report.failure, "");
+    EXPECT_EQ(run.report.cleared, 2);
+    run.loop.Frame(1.0 / 60);
     EXPECT_FALSE(note->Visible());
     Preferences::Open(data);  // as the next launch reads it
     EXPECT_EQ(Preferences::GetInt(Main::LevelIndexKey), 2);

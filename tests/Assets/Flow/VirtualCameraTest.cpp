@@ -2,11 +2,7 @@
 
 #include <cmath>
 
-#include "Assets/Scripts/Level.h"
-#include "Assets/Scripts/VirtualCamera.h"
-#include "Assets/Scripts/VirtualCameraManager.h"
-#include "platform/render/Camera.h"
-#include "platform/scene/Scene.h"
+#include "CameraRig.h"
 
 using platform::Quaternion;
 using platform::Vector3;
@@ -14,7 +10,7 @@ using platform::Vector3;
 namespace {
 
 // A level with three viewpoints under it and the real camera, with a blend factor of 2 per second.
-class VirtualCameraTest : public ::testing::Test {
+class VirtualCameraTest : public ::testing::Test, protected CameraRig {
  protected:
   VirtualCamera& AddCamera(const char* name, int priority, Vector3 at, float yaw, float fov) {
     auto& o = scene.CreateObject(name, &levelObject.transform());
@@ -33,12 +29,6 @@ class VirtualCameraTest : public ::testing::Test {
   }
   void EndFrame() { scene.EndOfFrame(); }
 
-  platform::Scene scene;
-  platform::SceneObject& root = scene.CreateObject("Root");
-  VirtualCameraManager& manager = root.AddComponent<VirtualCameraManager>();
-  platform::Camera& real = scene.CreateObject("Main Camera").AddComponent<platform::Camera>();
-  platform::SceneObject& levelObject = scene.CreateObject("Level", &root.transform());
-  Level& level = levelObject.AddComponent<Level>();
   VirtualCamera& start = AddCamera("Start", 5, {0, 3, -6}, 0, 40);
   VirtualCamera& battle = AddCamera("Battle", 0, {2, 2, -3}, 30, 60);
   VirtualCamera& failed = AddCamera("Failed", 1, {-2, 1, 2}, 180, 80);

@@ -16,12 +16,6 @@ using platform::Vector3;
 
 namespace {
 
-DuelOptions Alone() {
-  DuelOptions o;
-  o.withEnemy = false;
-  return o;
-}
-
 std::vector<platform::FixedJoint*> Welds(Katana& k) { return k.object().GetComponentsInChildren<platform::FixedJoint>(); }
 
 // A hit of more than the segment's remaining hit points.
@@ -32,7 +26,7 @@ void Kill(RagdollPart& part) {
 }  // namespace
 
 TEST(DuelEvents, ADyingForearmLetsGoAndTheOtherHandKeepsTheKatana) {
-  DuelWorld duel(Alone());
+  DuelWorld duel(DuelOptions::Alone());
   ASSERT_TRUE(duel.ready);
   for (int t = 0; t < 25; ++t) duel.Tick();
   ASSERT_EQ(Welds(*duel.playerKatana).size(), 2u);
@@ -51,7 +45,7 @@ TEST(DuelEvents, ADyingForearmLetsGoAndTheOtherHandKeepsTheKatana) {
 }
 
 TEST(DuelEvents, ADeadFighterTurnsToTheDeadMaterialAndDropsTheKatana) {
-  DuelWorld duel(Alone());
+  DuelWorld duel(DuelOptions::Alone());
   ASSERT_TRUE(duel.ready);
   for (int t = 0; t < 25; ++t) duel.Tick();
   Ragdoll& body = *duel.playerRagdoll;
@@ -78,7 +72,7 @@ TEST(DuelEvents, ADeadFighterTurnsToTheDeadMaterialAndDropsTheKatana) {
 }
 
 TEST(DuelEvents, SegmentsAtZeroHitPointsComeLooseAndFall) {
-  DuelWorld duel(Alone());
+  DuelWorld duel(DuelOptions::Alone());
   ASSERT_TRUE(duel.ready);
   for (int t = 0; t < 25; ++t) duel.Tick();
   Ragdoll& body = *duel.playerRagdoll;
@@ -117,7 +111,7 @@ TEST(DuelEvents, AFighterThatLostBothLegsFallsInsteadOfHovering) {
                       {"a thigh and a shin", &Ragdoll::rightUpperLeg, &Ragdoll::leftLowerLeg}};
   for (const Cut& cut : cuts) {
     SCOPED_TRACE(cut.name);
-    DuelWorld duel(Alone());
+    DuelWorld duel(DuelOptions::Alone());
     ASSERT_TRUE(duel.ready);
     for (int t = 0; t < 25; ++t) duel.Tick();
     Ragdoll& body = *duel.playerRagdoll;

@@ -37,6 +37,13 @@ struct DuelOptions {
   uint32_t seed = 1;
   bool withEnemy = true;
   bool enemyStaysIdle = false;  // no synthetic input either: the enemy's idle never ends
+
+  // The player alone, with no enemy.
+  static DuelOptions Alone() {
+    DuelOptions o;
+    o.withEnemy = false;
+    return o;
+  }
 };
 
 class DuelWorld {

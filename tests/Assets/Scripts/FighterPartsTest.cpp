@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "Assets/Scripts/MeshCreator/CylinderCreator.h"
-#include "DuelWorld.h"
+#include "DuelTest.h"
 #include "platform/core/Color.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/render/MaterialPropertyBlock.h"
@@ -17,11 +17,8 @@ using platform::Vector3;
 
 namespace {
 
-DuelOptions Alone() {
-  DuelOptions o;
-  o.withEnemy = false;
-  return o;
-}
+using RagdollSwing = LoneFighterTest;
+using RagdollPartDamage = LoneFighterTest;
 
 Color Tint(RagdollPart& part) {
   platform::MaterialPropertyBlock block;
@@ -31,9 +28,7 @@ Color Tint(RagdollPart& part) {
 
 }  // namespace
 
-TEST(RagdollSwing, DragAddsSixtyFourTimesUpAndSixteenTimesRightBeforeTheDecay) {
-  DuelWorld duel(Alone());
-  ASSERT_TRUE(duel.ready);
+TEST_F(RagdollSwing, DragAddsSixtyFourTimesUpAndSixteenTimesRightBeforeTheDecay) {
   Ragdoll& body = *duel.playerRagdoll;
   const float dt = 0.02f;
   body.Swing(true, {0.3f, 0.3f}, dt);  // the first tick of a press only records the pointer
@@ -53,9 +48,7 @@ TEST(RagdollSwing, DragAddsSixtyFourTimesUpAndSixteenTimesRightBeforeTheDecay) {
   EXPECT_NEAR(body.SwingRightVelocity(), right * std::exp(-30.0f * dt), 1e-5f);
 }
 
-TEST(RagdollSwing, GripMidwayAtHalfRatiosAndHandsTwistAtTheSides) {
-  DuelWorld duel(Alone());
-  ASSERT_TRUE(duel.ready);
+TEST_F(RagdollSwing, GripMidwayAtHalfRatiosAndHandsTwistAtTheSides) {
   Ragdoll& body = *duel.playerRagdoll;
   body.Swing(false, {}, 0.02f);  // ratios 0.5 from the template
   const Vector3 down = body.maxSwingDownPoint->Position(), up = body.maxSwingUpPoint->Position();
@@ -85,9 +78,7 @@ TEST(RagdollSwing, GripMidwayAtHalfRatiosAndHandsTwistAtTheSides) {
   EXPECT_EQ(body.SwingRightRatio(), 1.0f);
 }
 
-TEST(RagdollPartDamage, FiveMetresPerSecondLeavesThreeQuartersAndFadesTheTint) {
-  DuelWorld duel(Alone());
-  ASSERT_TRUE(duel.ready);
+TEST_F(RagdollPartDamage, FiveMetresPerSecondLeavesThreeQuartersAndFadesTheTint) {
   RagdollPart& spine = *duel.playerRagdoll->spine;
   const Color skin = duel.player->skinColor;
   // Restarted with the default setting (100 hit points) rather than the template's.
@@ -108,9 +99,7 @@ TEST(RagdollPartDamage, FiveMetresPerSecondLeavesThreeQuartersAndFadesTheTint) {
   EXPECT_EQ(duel.playerRagdoll->HpRatio(), 1.0f);  // the head's health is the fighter's
 }
 
-TEST(RagdollPartDamage, WhiteSkinOnlyDarkens) {
-  DuelWorld duel(Alone());
-  ASSERT_TRUE(duel.ready);
+TEST_F(RagdollPartDamage, WhiteSkinOnlyDarkens) {
   RagdollPart& part = *duel.playerRagdoll->leftUpperLeg;
   part.ManualStart(duel.playerRagdoll, duel.playerRagdoll->hip.Get(), duel.setting, Color::White(), {});
   for (float speed : {2.0f, 5.0f, 9.0f}) {
@@ -124,9 +113,7 @@ TEST(RagdollPartDamage, WhiteSkinOnlyDarkens) {
   }
 }
 
-TEST(RagdollPartDamage, ExactlyTheRemainingHitPointsKillAndTheJointLetsGo) {
-  DuelWorld duel(Alone());
-  ASSERT_TRUE(duel.ready);
+TEST_F(RagdollPartDamage, ExactlyTheRemainingHitPointsKillAndTheJointLetsGo) {
   RagdollPart& shin = *duel.playerRagdoll->rightLowerLeg;
   shin.ManualStart(duel.playerRagdoll, duel.playerRagdoll->rightUpperLeg.Get(), duel.setting, duel.player->skinColor, {});
   const Color before = Tint(shin);
@@ -199,7 +186,7 @@ TEST(PlayerSaturation, FullHalfAndNoHealth) {
     float saturation;
   } cases[] = {{0, 30}, {0.5f, -25}, {1, -80}, {1.5f, -80}};
   for (const Case& c : cases) {
-    DuelWorld duel(Alone());
+    DuelWorld duel(DuelOptions::Alone());
     ASSERT_TRUE(duel.ready);
     const float damage = c.share * duel.playerRagdoll->headSetting.hp;
     if (damage > 0) duel.playerRagdoll->head->TakeDamage({}, {std::sqrt(damage), 0, 0}, {1, 0, 0});
@@ -213,9 +200,7 @@ TEST(PlayerSaturation, FullHalfAndNoHealth) {
   }
 }
 
-TEST(RagdollPartDamage, EndlessHitPointsReadAsFullNotNaN) {
-  DuelWorld duel(Alone());
-  ASSERT_TRUE(duel.ready);
+TEST_F(RagdollPartDamage, EndlessHitPointsReadAsFullNotNaN) {
   RagdollPart& spine = *duel.playerRagdoll->spine;
   RagdollPart::Setting endless;
   endless.hp = std::numeric_limits<float>::infinity();

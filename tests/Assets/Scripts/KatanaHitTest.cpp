@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "DuelWorld.h"
+#include "DuelTest.h"
 #include "HyperCasual/Scripts/SoundChannel.h"
 #include "HyperCasual/Scripts/SoundManager.h"
 #include "platform/audio/AudioDevice.h"
@@ -13,6 +13,8 @@
 using platform::Vector3;
 
 namespace {
+
+using RagdollHitReaction = FightersTest;
 
 platform::Collision Hit(RagdollPart& part, Vector3 relativeVelocity, Vector3 normal) {
   platform::Collision c;
@@ -92,9 +94,7 @@ TEST(KatanaHit, StaticCollidersAreIgnoredAndDeadOwnersStillCut) {
   EXPECT_NEAR(enemyArm.CurrentHp(), -17.0f, 1e-3f);
 }
 
-TEST(RagdollHitReaction, AboveTenDamagePlaysTheEffectInTheSkinColour) {
-  DuelWorld duel;
-  ASSERT_TRUE(duel.ready);
+TEST_F(RagdollHitReaction, AboveTenDamagePlaysTheEffectInTheSkinColour) {
   Ragdoll& enemy = *duel.enemyRagdoll;
   const int made = Effects(enemy);
   ASSERT_GT(made, 0);  // made idle at the start
@@ -115,9 +115,7 @@ TEST(RagdollHitReaction, AboveTenDamagePlaysTheEffectInTheSkinColour) {
 
 // An effect whose burst is over is played again at the next hit; one still showing is left to
 // finish and another is played beside it; once all are showing, a new one is made.
-TEST(RagdollHitReaction, AFinishedEffectIsReplayedAndAShowingOneIsLeftAlone) {
-  DuelWorld duel;
-  ASSERT_TRUE(duel.ready);
+TEST_F(RagdollHitReaction, AFinishedEffectIsReplayedAndAShowingOneIsLeftAlone) {
   Ragdoll& enemy = *duel.enemyRagdoll;
   const int made = Effects(enemy);
   ASSERT_GE(made, 2);
@@ -173,9 +171,7 @@ TEST(KatanaHit, ClashSoundOnlyAboveOneMetrePerSecondBetweenDifferentFighters) {
   }
 }
 
-TEST(RagdollHitReaction, HitSoundAboveTenDamageOnly) {
-  DuelWorld duel;
-  ASSERT_TRUE(duel.ready);
+TEST_F(RagdollHitReaction, HitSoundAboveTenDamageOnly) {
   Sounds sounds(duel.scene);
   ASSERT_NE(sounds.device, nullptr);
   duel.enemyRagdoll->OnTakeDamage(10.0f, {}, {0, 0, 1});

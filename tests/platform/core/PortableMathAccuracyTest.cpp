@@ -11,13 +11,13 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <functional>
 #include <limits>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/core/FloatBits.h"
 #include "platform/core/PortableMath.h"
 
 namespace {
@@ -36,16 +36,8 @@ using platform::portable::Tan;
 
 constexpr double kMaxUlp = 0.5 + 0x1p-20;
 
-float FromBits(uint32_t u) {
-  float f;
-  std::memcpy(&f, &u, sizeof f);
-  return f;
-}
-uint32_t ToBits(float f) {
-  uint32_t u;
-  std::memcpy(&u, &f, sizeof u);
-  return u;
-}
+using platform::FloatBits;
+using platform::FloatFromBits;
 
 // How far `got` is from `want`, in ulps of the float nearest `want`. NaN must meet NaN, an infinity
 // must meet the same infinity (or a value past the largest float's rounding edge), and zeros carry
@@ -85,7 +77,7 @@ Worst SweepFloats(const std::function<double(float)>& error, uint32_t stride) {
   for (unsigned t = 0; t < threads; ++t) {
     pool.emplace_back([&, t] {
       for (uint64_t u = uint64_t{t} * stride; u <= 0xffffffffull; u += uint64_t{threads} * stride) {
-        const float x = FromBits(static_cast<uint32_t>(u));
+        const float x = FloatFromBits(static_cast<uint32_t>(u));
         const double e = error(x);
         ++worst[t].checked;
         if (e > worst[t].ulp) worst[t] = {e, static_cast<uint32_t>(u), 0, worst[t].checked};
@@ -129,7 +121,7 @@ TEST(PortableMath, OneArgumentFunctionsAreWithinHalfAnUlpAndABit) {
   const uint32_t stride = Exhaustive() ? 1 : 4099;
   for (const Unary& f : functions) {
     const Worst w = SweepFloats([&](float x) { return UlpError(f.ours(x), f.reference(x)); }, stride);
-    const float x = FromBits(w.input);
+    const float x = FloatFromBits(w.input);
     std::printf("%-6s max %.9f ulp over %llu inputs (at %a: %a, reference %La)\n", f.name, w.ulp,
                 static_cast<unsigned long long>(w.checked), static_cast<double>(x),
                 static_cast<double>(f.ours(x)), f.reference(x));
@@ -145,7 +137,7 @@ TEST(PortableMath, TheGamesAnglesAreWithinHalfAnUlpAndABit) {
     double worst = 0;
     auto check = [&](float x) { worst = std::max(worst, UlpError(f.ours(x), f.reference(x))); };
     if (Exhaustive()) {
-      for (uint32_t u = 0; u <= ToBits(25.2f); ++u) check(FromBits(u)), check(-FromBits(u));
+      for (uint32_t u = 0; u <= FloatBits(25.2f); ++u) check(FloatFromBits(u)), check(-FloatFromBits(u));
     } else {
       const int n = 250000;
       for (int i = 0; i <= n; ++i) check(static_cast<float>(-25.2 + 50.4 * i / n));
@@ -159,7 +151,7 @@ TEST(PortableMath, TheGamesAnglesAreWithinHalfAnUlpAndABit) {
 TEST(PortableMath, TwoArgumentFunctionsAreWithinHalfAnUlpAndABit) {
   std::vector<float> grid;
   const uint32_t gridStep = Exhaustive() ? 0x40001u : 0x400009u;  // 16 384 or 1 024 patterns
-  for (uint64_t u = 0; u <= 0xffffffffull; u += gridStep) grid.push_back(FromBits(static_cast<uint32_t>(u)));
+  for (uint64_t u = 0; u <= 0xffffffffull; u += gridStep) grid.push_back(FloatFromBits(static_cast<uint32_t>(u)));
   for (float s : {0.0f, -0.0f, 1.0f, -1.0f, 2.0f, -2.0f, 3.0f, -3.0f, 0.5f, -0.5f, 10.0f, 1e-40f,
                   std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
                   std::numeric_limits<float>::quiet_NaN()})

@@ -5,26 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstring>
 #include <limits>
 #include <string>
 
+#include "platform/core/FloatBits.h"
 #include "platform/core/PortableMath.h"
 
 namespace {
 
 using namespace platform::portable;
 
-float FromBits(uint32_t u) {
-  float f;
-  std::memcpy(&f, &u, sizeof f);
-  return f;
-}
-uint32_t ToBits(float f) {
-  uint32_t u;
-  std::memcpy(&u, &f, sizeof u);
-  return u;
-}
+using platform::FloatBits;
+using platform::FloatFromBits;
 
 float Call(const std::string& name, float a, float b) {
   if (name == "Sin") return Sin(a);
@@ -182,9 +174,9 @@ TEST(PortableMathBits, CorrectlyRoundedResultsComeOutExactly) {
       {"Pow", 0x3f666666u, 0x42c80000u, 0x37ded005u},  // (0.8999999761581421, 100.0)
   };
   for (const Case& c : cases) {
-    const float got = Call(c.function, FromBits(c.a), FromBits(c.b));
-    EXPECT_EQ(ToBits(got), c.result) << c.function << "(" << FromBits(c.a) << ", " << FromBits(c.b) << ") = " << got
-                                     << ", want " << FromBits(c.result);
+    const float got = Call(c.function, FloatFromBits(c.a), FloatFromBits(c.b));
+    EXPECT_EQ(FloatBits(got), c.result) << c.function << "(" << FloatFromBits(c.a) << ", " << FloatFromBits(c.b) << ") = " << got
+                                     << ", want " << FloatFromBits(c.result);
   }
 }
 
@@ -225,7 +217,7 @@ TEST(PortableMathBits, SpecialValuesFollowTheCLibrarysRules) {
     if (c.result != c.result) {
       EXPECT_NE(got, got) << c.function << "(" << c.a << ", " << c.b << ") = " << got << ", want NaN";
     } else {
-      EXPECT_EQ(ToBits(got), ToBits(c.result))
+      EXPECT_EQ(FloatBits(got), FloatBits(c.result))
           << c.function << "(" << c.a << ", " << c.b << ") = " << got << ", want " << c.result;
     }
   }
@@ -235,7 +227,7 @@ TEST(PortableMathBits, SpecialValuesFollowTheCLibrarysRules) {
 struct Digest {
   uint64_t h = 0xcbf29ce484222325ull;
   void Add(float f) {
-    uint32_t u = f != f ? 0x7fc00000u : ToBits(f);
+    uint32_t u = f != f ? 0x7fc00000u : FloatBits(f);
     for (int i = 0; i < 4; ++i) {
       h ^= (u >> (8 * i)) & 0xffu;
       h *= 0x100000001b3ull;
@@ -250,10 +242,10 @@ uint64_t DigestOf(const std::string& name) {
   const bool binary = name == "Atan2" || name == "Pow";
   if (binary) {
     for (uint32_t i = 0; i < 256; ++i)
-      for (uint32_t j = 0; j < 256; ++j) d.Add(Call(name, FromBits(i * 0x01010101u + 0x5a5a5au), FromBits(j * 0x01000193u)));
+      for (uint32_t j = 0; j < 256; ++j) d.Add(Call(name, FloatFromBits(i * 0x01010101u + 0x5a5a5au), FloatFromBits(j * 0x01000193u)));
     return d.h;
   }
-  for (uint32_t i = 0; i < 65536; ++i) d.Add(Call(name, FromBits(i * 0x10001u + (i >> 3)), 0));
+  for (uint32_t i = 0; i < 65536; ++i) d.Add(Call(name, FloatFromBits(i * 0x10001u + (i >> 3)), 0));
   for (int i = 0; i < 4096; ++i) d.Add(Call(name, static_cast<float>(-25.1327 + 50.2654 * i / 4096), 0));
   return d.h;
 }
