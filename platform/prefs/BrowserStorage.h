@@ -18,7 +18,9 @@ void Persist();
 bool Pending();
 // False, with the reason in `why`, when this page may not keep files: the game is open in
 // another tab of the same site, which owns the saved progress (a Web Lock held for the owner's
-// life), so what this tab writes would be copied over the owner's. Always true on the desktop.
+// life), so what this tab writes would be copied over the owner's. True again once the owner's
+// page has gone and this one has read the folder anew (it takes the lock over). Always true on the
+// desktop.
 bool CanKeep(std::string& why);
 // Why the last write-back failed, "" when it succeeded (or none ran).
 std::string LastError();

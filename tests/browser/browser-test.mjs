@@ -238,7 +238,7 @@ const tests = [
     },
   },
   {
-    name: 'two tabs of the game: the second says the game is open in the first, and its clears never lower the first one\'s',
+    name: 'two tabs of the game: the second says the game is open in the first, its clears never lower the first one\'s, and it keeps the progress once the first closes',
     fn: async () => {
       const context = await browser.newContext(desktop);
       // A hidden tab stops drawing: each tab is brought to the front before it plays.
@@ -255,19 +255,35 @@ const tests = [
       await waitForLevel(second.page, 'Level0');
       await clear(first.page, 'Level1');
       await clear(first.page, 'Level2');
-      assert(await prefInt(first.page, 'levelIndex') === 2, 'the first tab did not store levelIndex 2');
-      // The second tab still plays from 0: its clear would store 1 over the first tab's 2.
+      await clear(first.page, 'Level3');
+      assert(await prefInt(first.page, 'levelIndex') === 3, 'the first tab did not store levelIndex 3');
+      // The second tab still plays from 0: its clear would store 1 over the first tab's 3.
       await clear(second.page, 'Level1');
       const told = (w) => w.lines.some((l) => l.includes('the game is open in another tab'));
+      const tookOver = (w) => w.lines.some((l) => l.includes('this one keeps the progress now'));
       assert(told(second.watch), `the second tab did not say the game is open elsewhere:\n${second.watch.lines.join('\n')}`);
       assert(!told(first.watch), 'the first tab was told the game is open elsewhere');
+      assert(!tookOver(second.watch), 'the second tab took the progress over while the first was open');
       assert(first.watch.errors.length === 0, `console errors in the first tab:\n${first.watch.errors.join('\n')}`);
+
+      // The first tab goes: the second, not reloaded, reads the first one's progress again and owns it.
       await first.page.close();
+      await waitFor(second.page, 'the second tab to own the progress', () => !window.Module.bambooStorage.elsewhere);
+      assert(tookOver(second.watch), `the second tab did not say it keeps the progress now:\n${second.watch.lines.join('\n')}`);
+      const errorsBefore = second.watch.errors.length;
+      // Its next clear (to Level2) is stored, merged with the first tab's 3: never lower.
+      await clear(second.page, 'Level2');
+      assert(await prefInt(second.page, 'levelIndex') === 3, 'the second tab\'s clear lowered the first tab\'s levelIndex 3');
+      await clear(second.page, 'Level3');
+      await clear(second.page, 'Level4');
+      assert(await prefInt(second.page, 'levelIndex') === 4, 'the second tab did not store levelIndex 4');
+      assert(second.watch.errors.length === errorsBefore,
+        `console errors in the second tab after it took over:\n${second.watch.errors.slice(errorsBefore).join('\n')}`);
       await second.page.close();
 
       const next = await openPage(context, server.url);
-      await waitForLevel(next.page, 'Level2');
-      assert(await prefInt(next.page, 'levelIndex') === 2, 'a new tab does not start at the first tab\'s levelIndex 2');
+      await waitForLevel(next.page, 'Level4');
+      assert(await prefInt(next.page, 'levelIndex') === 4, 'a new tab does not start at the second tab\'s levelIndex 4');
       assert(!told(next.watch), 'with the others closed, a new tab was told the game is open elsewhere');
       await context.close();
     },

@@ -5,7 +5,9 @@
 // Tabs of one site share one IndexedDB, and a write-back copies the whole folder over it: so the
 // first tab holds the Web Lock "bamboo-duel-progress" for its life and owns the progress; a tab
 // opened while it is held reads the progress but keeps none (`elsewhere`; its writes are refused
-// and say why, BrowserStorage.h), so it can never lower the owner's.
+// and say why, BrowserStorage.h), so it can never lower the owner's. It waits in line for the lock
+// meanwhile: when the owner's page goes, it reads the folder again (the owner's last progress) and
+// owns it from then on, without a reload; its next write merges its own changes on top.
 Module['preRun'] = Module['preRun'] || [];
 Module['preRun'].push(function () {
   var mount = '/persistent';
@@ -40,13 +42,30 @@ Module['preRun'].push(function () {
   };
   var locks = typeof navigator !== 'undefined' ? navigator.locks : undefined;
   if (!locks) { load(); return; }  // no Web Locks (an insecure origin): one tab is assumed
+  var failed = function (err) { console.error('the tab lock could not be asked for: ' + (err.message || err)); };
+  // Held until the page goes: the lock is released only with it.
+  var forever = function () { return new Promise(function () {}); };
+  var takeOver = function () {
+    // Still `elsewhere` until the folder is read again, so nothing is written from the old copy.
+    FS.syncfs(true, function (err) {
+      // Kept from a copy older than the owner's last one, progress could go down: none is kept.
+      if (err) {
+        console.error('IndexedDB could not be read again: ' + (err.message || err) + '; nothing is saved in this tab');
+        return;
+      }
+      state.elsewhere = false;
+      console.log('preferences: the game\'s other tab has closed; this one keeps the progress now');
+    });
+    return forever();
+  };
   locks.request('bamboo-duel-progress', { ifAvailable: true }, function (lock) {
     state.elsewhere = !lock;
     load();
-    // The owner's lock is released only when its page goes.
-    return lock ? new Promise(function () {}) : undefined;
+    if (lock) return forever();
+    locks.request('bamboo-duel-progress', takeOver).catch(failed);
+    return undefined;
   }).catch(function (err) {
-    console.error('the tab lock could not be asked for: ' + (err.message || err));
+    failed(err);
     load();
   });
 });

@@ -86,7 +86,9 @@ class RenderFrameTest : public ::testing::Test {
     add({0, -1, 0}, Color(0.5f, 0.6f, 0.4f), true);
     for (int i = 0; i < 6; ++i) add({-1.5f + 0.6f * static_cast<float>(i), 0.5f, static_cast<float>(i % 3)}, Color(0.8f, 0.2f, 0.1f, i % 2 ? 0.5f : 1.0f), false);
     SceneObject& fx = scene_.CreateObject("Sparks");
-    fx.AddComponent<ParticleEffect>();  // bursts at its start
+    // Bursts at its start. Its particles live long: the set-up's frames run on the wall clock, up
+    // to a third of a second each on a busy machine, and a short-lived burst is gone after them.
+    fx.AddComponent<ParticleEffect>().lifetime = 60;
     for (int i = 0; i < 4; ++i) {
       ui::Image& image = scene_.CreateObject("Image").AddComponent<ui::Image>();
       image.sortingOrder = 3 - i;
