@@ -31,7 +31,8 @@ Pools& ThePools() {
   return *pools;
 }
 
-int ClassOf(std::size_t size) {
+// Unused under the address sanitizer, which gives every block its own allocation.
+[[maybe_unused]] int ClassOf(std::size_t size) {
   std::size_t capacity = 32;
   for (int c = 0; c < kClasses; ++c, capacity <<= 1)
     if (size <= capacity) return c;
